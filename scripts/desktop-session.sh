@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command inside a private headless desktop: an Xvfb screen with the openbox window
-# manager, its own D-Bus session bus, a PulseAudio server whose only output is a null sink, and
-# a private runtime folder. Everything it started ends with the command; its exit code is the
-# command's.
-#   scripts/desktop-session.sh <command> [args...]
+# Runs a command inside a private headless desktop: an Xvfb screen with a window manager
+# (openbox, or fluxbox when QUILLBAR_WM=fluxbox), its own D-Bus session bus, a PulseAudio server
+# whose only output is a null sink, and a private runtime folder. Everything it started ends with
+# the command; its exit code is the command's.
+#   [QUILLBAR_WM=fluxbox] scripts/desktop-session.sh <command> [args...]
 set -euo pipefail
 
 if [ "${QUILLBAR_DESKTOP_INNER:-}" != 1 ]; then
@@ -23,7 +23,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-openbox --sm-disable >/dev/null 2>&1 &
+case "${QUILLBAR_WM:-openbox}" in
+  openbox)
+    openbox --sm-disable >/dev/null 2>&1 &
+    ;;
+  fluxbox)
+    # Its own configuration in the private folder, without the tool bar that would take part of
+    # the screen.
+    mkdir -p "$runtime/fluxbox"
+    printf 'session.screen0.toolbar.visible: false\n' > "$runtime/fluxbox/init"
+    HOME=$runtime/fluxbox fluxbox -rc "$runtime/fluxbox/init" >/dev/null 2>&1 &
+    ;;
+  *)
+    echo "desktop-session: unknown window manager '$QUILLBAR_WM'" >&2
+    exit 2
+    ;;
+esac
 pids+=($!)
 
 # Sound: a null sink makes WAV and MP3 playback run to their end as on a real machine.

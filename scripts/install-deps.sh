@@ -13,7 +13,7 @@ packages=(
   adwaita-icon-theme hicolor-icon-theme shared-mime-info fonts-liberation2 fonts-dejavu-core
   xdg-utils xdg-user-dirs libglib2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps xclip wmctrl openbox xcompmgr
+  xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps xclip wmctrl openbox fluxbox xcompmgr
   dbus-daemon dbus-bin dbus-x11 pulseaudio pulseaudio-utils
   python3
 )

@@ -1,5 +1,6 @@
 #include "core/Quillbar.h"
 
+#include "core/Application.h"
 #include "core/Autostart.h"
 #include "platform/IClock.h"
 #include "platform/IDisplay.h"
@@ -13,12 +14,14 @@
 #include "toolbar/Markers.h"
 #include "toolbar/Monitors.h"
 #include "toolbar/OverlayWindow.h"
+#include "toolbar/Placement.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 
+#include <array>
 #include <exception>
 
 namespace qb {
@@ -72,6 +75,8 @@ TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     });
     FFadeTimer.setInterval(KAnimationTickMs);
     connect(&FFadeTimer, &QTimer::timeout, this, &TQuillbar1::FadeTick);
+    FPlaceCheck.setSingleShot(true);
+    connect(&FPlaceCheck, &QTimer::timeout, this, &TQuillbar1::CheckPlacement);
     FTimer1.setInterval(200);
     FTimer2.setInterval(50);
     FTimer3.setInterval(1000);
@@ -85,21 +90,12 @@ void TQuillbar1::FormCreate()
     // Data locations: the program's folder for portable use, otherwise the user's data folder
     // (filled from the program's folder on a first run). It becomes the current folder.
     FLoc = ChooseLocations(FProgram.ExeFile, FProgram.UserDataDir, FProgram.SystemFolders);
-    MigrateFirstRun(FLoc);
-    QDir::setCurrent(FLoc.DataDir);
 
+    // The window and what handles its input exist whatever the files hold, so that the bar
+    // shows and answers even when a later step fails.
     FWindow = std::make_unique<TBarWindow>(*this);
     FWindow->setWindowTitle(FLoc.BareName);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        FLayout.SetDpiScale(DpiScaleFromDpi(screen->logicalDotsPerInch()));
-
-    // The settings store.
     FIni = std::make_unique<TMiniIni>();
-    try {
-        FIni->Parse(FLoc.DataDir + FLoc.IniName);
-    } catch (const std::exception& error) {
-        qWarning("Settings file unreadable, defaults are used: %s", error.what());
-    }
     FCues = std::make_unique<TSoundCues>(FServices.Sound, FSettings, FLoc);
     FPointer = std::make_unique<TPointerInput>(
         TInputContext { *this, FLayout, FDocking, FSettings, FServices.Clock });
@@ -107,6 +103,30 @@ void TQuillbar1::FormCreate()
         TInputContext { *this, FLayout, FDocking, FSettings, FServices.Clock }, *FPointer);
     FLauncher = std::make_unique<TButtonLauncher>(TLaunchServices { *this, FServices.Shell, FServices.Power,
         FServices.Sound, FServices.Clock, FServices.Windows, FSettings, FLoc.DataDir, FLoc.ExeDir });
+
+    // A failing step ends the start-up sequence, not the program: its message is shown and the
+    // bar goes on with what it has.
+    try {
+        StartUp();
+    } catch (const std::exception& error) {
+        ShowHandlerError(QString::fromUtf8(error.what()));
+    }
+    FCreated = true;
+}
+
+void TQuillbar1::StartUp()
+{
+    MigrateFirstRun(FLoc);
+    QDir::setCurrent(FLoc.DataDir);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        FLayout.SetDpiScale(DpiScaleFromDpi(screen->logicalDotsPerInch()));
+
+    // The settings store.
+    try {
+        FIni->Parse(FLoc.DataDir + FLoc.IniName);
+    } catch (const std::exception& error) {
+        qWarning("Settings file unreadable, defaults are used: %s", error.what());
+    }
 
     FAutostartOn = CopyLinkToAutostart(false, false, FProgram.ExeFile, FLoc.BareName);
     BuildMenu();
@@ -131,8 +151,10 @@ void TQuillbar1::FormCreate()
 void TQuillbar1::Show()
 {
     MakeTrans(FSettings.FadeIn ? 0 : FSettings.Opacity);
-    FWindow->show();
+    // The standing goes with the first map: changing the flags of a window being mapped
+    // re-creates it under the window manager's hands, which may leave it unmapped for good.
     ApplyStanding();
+    FWindow->show();
     WatchScreens();
     // The first activation (fade-in, start sound, timers) follows the first picture on the
     // screen, so that setting up the sound system does not delay it.
@@ -220,16 +242,29 @@ void TQuillbar1::LoadAll()
     }
     try {
         FButtons = LoadButtonList(FLoc.DataDir, count);
+        FButtonListUnread = false;
     } catch (const std::exception& error) {
-        qWarning("Button list unreadable, the buttons start empty: %s", error.what());
-        FButtons = LoadButtonList(QString(), count);
+        // The file stays as it is: saving these empty buttons over it would lose it for good.
+        qWarning("Button list unreadable, the buttons start empty and are not saved: %s", error.what());
+        FButtons = TButtonList(qMax(count, 0));
+        FButtonListUnread = true;
     }
     FIconStoreHash = FIcons.Hash();
+    ScanSpecialPositions();
     FCurPage = qBound(0, FCurPage, FSettings.Banks - 1);
+    // At start-up these follow the layout; on a reload they come here.
+    if (FCreated) {
+        if (FSettings.SkinName != QLatin1String("None"))
+            LoadSkin();
+        LoadLanguage();
+    }
 }
 
 void TQuillbar1::Reload()
 {
+    // The settings store is gone once shutdown has begun.
+    if (FState.Closing || !FIni)
+        return;
     FCurPage = 0;
     LoadAll();
     NewSize();
@@ -240,6 +275,8 @@ void TQuillbar1::Reload()
 
 void TQuillbar1::SaveNow()
 {
+    if (!FIni)
+        return;
     try {
         SettingsAccess(QStringLiteral("Write"));
         FIni->Save(FLoc.DataDir + FLoc.IniName);
@@ -250,6 +287,8 @@ void TQuillbar1::SaveNow()
 
 void TQuillbar1::SettingsAccess(const QString& mode)
 {
+    if (!FIni)
+        return;
     try {
         TSettingsAccess(*FIni, FSettings, *this, FServices.HotKeys).IniAccess(mode);
     } catch (const std::exception& error) {
@@ -301,7 +340,60 @@ void TQuillbar1::PlaceWindow()
 {
     const QList<TMonitor> monitors = MonitorList();
     const QRect rect = FLayout.PlaceWindow(monitors, FServices.Input.State().Shift);
+    PlaceBar(rect);
+}
+
+namespace {
+
+// When the bar looks again where the window manager left the window after a placement (ms):
+// managers take the window on, and act on requests, at their own pace.
+constexpr std::array<int, 3> KPlacementChecks = { 60, 250, 1000 };
+
+} // namespace
+
+void TQuillbar1::PlaceBar(const QRect& rect)
+{
+    FPlaceWanted = rect;
+    FPlaceAsked = rect;
+    FPlaceTries = 0;
+    FPlaceRound = 0;
     FWindow->setGeometry(rect);
+    FPlaceCheck.start(KPlacementChecks[0]);
+}
+
+void TQuillbar1::CheckPlacement()
+{
+    if (FState.Closing || FDocking.Sliding || FDragKind != TDragKind::None || !FPlaceWanted.isValid())
+        return;
+    if (!FWindow->isVisible()) {
+        // Placed before it is shown: look once it is.
+        FPlaceCheck.start(KPlacementChecks[0]);
+        return;
+    }
+    // Qt learns of a manager's move only when the manager says so, which not all do: ask the
+    // server.
+    const QRect got = FServices.Windows.WindowRect(BarWindow());
+    if (got.isValid() && got != FPlaceAsked) {
+        QRect desktop;
+        for (const TMonitor& monitor : MonitorList())
+            desktop |= monitor.Geometry;
+        const auto retry = PlacementRetry(FPlaceWanted, got, desktop, FPlaceTries);
+        if (!retry) {
+            FPlaceWanted = QRect();
+            return;
+        }
+        ++FPlaceTries;
+        FPlaceAsked = *retry;
+        FPlaceRound = 0;
+        // Qt skips a request for the geometry it believes the window has.
+        if (FWindow->geometry() == *retry)
+            FServices.Windows.MoveResize(BarWindow(), *retry);
+        else
+            FWindow->setGeometry(*retry);
+    } else if (++FPlaceRound >= int(KPlacementChecks.size())) {
+        return;
+    }
+    FPlaceCheck.start(KPlacementChecks[FPlaceRound]);
 }
 
 QList<TMonitor> TQuillbar1::MonitorList() const
@@ -417,7 +509,8 @@ void TQuillbar1::ShowPicture()
 
 void TQuillbar1::RestartTimers()
 {
-    if (FState.Closing)
+    // A fade sets the window's opacity alone; its end re-arms the timers.
+    if (FState.Closing || FFade != TFade::None)
         return;
     const TTimerStates states = FDocking.RestartTimers(FSettings);
     if (states.AutoHide)
@@ -432,6 +525,8 @@ void TQuillbar1::RestartTimers()
 
 bool TQuillbar1::DoSlide(std::function<void()> done)
 {
+    if (FDocking.Sliding)
+        return false;
     TSlideSetup setup;
     setup.Window = FWindow->geometry();
     setup.SwitcherPosition = FLayout.Switcher.Position;
@@ -444,9 +539,11 @@ bool TQuillbar1::DoSlide(std::function<void()> done)
     if (FPointer)
         FPointer->HoverCell = -1;
     FFloatLayer.Visible = false;
-    if (!FDocking.StartSlide(setup))
-        return false;
     FSlideDone = std::move(done);
+    if (!FDocking.StartSlide(setup)) {
+        EndSlide();
+        return false;
+    }
     FTimer1.stop();
     FTimer2.stop();
     ShowPicture();
@@ -456,26 +553,29 @@ bool TQuillbar1::DoSlide(std::function<void()> done)
     return true;
 }
 
-bool TQuillbar1::DoSlide()
-{
-    const bool wasOut = FDocking.SlidOut;
-    return DoSlide({}) ? !wasOut : wasOut;
-}
-
 void TQuillbar1::SlideTick()
 {
     const TSlideFrame frame = FDocking.SlideStep();
-    if (frame.Move) {
+    if (frame.Finished) {
+        FSlideTimer.stop();
+        PlaceBar(frame.Bounds);
+        FWindow->repaint();
+        if (FDocking.SlidOut)
+            FLayout.CornerCursor = false;
+        EndSlide();
+    } else if (frame.Move) {
+        FPlaceWanted = QRect();
         FWindow->setGeometry(frame.Bounds);
         FWindow->repaint();
     }
-    if (!frame.Finished)
-        return;
-    FSlideTimer.stop();
-    FLayout.CornerCursor = false;
+}
+
+// What every slide ends with, also one that did not start; then the caller's step (its sound).
+void TQuillbar1::EndSlide()
+{
     ShowPicture();
-    FLayout.UpdatePointerZones(FWindow->mapFromGlobal(FServices.Input.PointerPos()), WindowSize(),
-        FServices.Input.State(), false, FSettings.AltToDye);
+    if (FPointer)
+        FPointer->UpdatePointerZones(FWindow->mapFromGlobal(FServices.Input.PointerPos()), Keys());
     DrawBank();
     RestartTimers();
     if (auto done = std::exchange(FSlideDone, {}))
@@ -535,6 +635,8 @@ void TQuillbar1::Timer3Timer()
 
 void TQuillbar1::Timer2Timer()
 {
+    if (FFade != TFade::None)
+        return;
     TOpacityInput input;
     input.AutoOpaque = FSettings.AutoOpaque;
     input.Opacity = FSettings.Opacity;
@@ -551,7 +653,8 @@ void TQuillbar1::SwitcherClick()
     input.Banks = FSettings.Banks;
     input.Sliding = FDocking.Sliding;
     input.RightButton = FServices.Input.State().RightButton;
-    input.F1Held = FHeldKeys.contains(Qt::Key_F1);
+    // The bar seldom has the keyboard focus: ask for the key itself.
+    input.F1Held = FServices.Input.KeyHeld(Qt::Key_F1);
     input.SwitcherPosition = FLayout.Switcher.Position;
     input.Dragging = FPointer && FPointer->Dragging;
     switch (SwitcherClickAction(input)) {
@@ -599,16 +702,15 @@ void TQuillbar1::ApplyStanding()
     if (!FWindow)
         return;
     FWindow->SetStanding(FSettings.OnTop, FSettings.ShowAltTab);
-    if (FWindow->isVisible())
-        FServices.Windows.SetTaskbarEntry(TWindowId(FWindow->winId()), FSettings.ShowAltTab);
+    FServices.Windows.SetTaskbarEntry(TWindowId(FWindow->winId()), FSettings.ShowAltTab);
 }
 
 void TQuillbar1::WatchScreens()
 {
     const auto watch = [this](QScreen* screen) {
+        // Only a change of the monitors themselves places the bar again: a panel that comes or
+        // goes changes the work area, and the bar stays where the user left it.
         connect(screen, &QScreen::geometryChanged, this, &TQuillbar1::DisplayChanged, Qt::UniqueConnection);
-        connect(screen, &QScreen::availableGeometryChanged, this, &TQuillbar1::DisplayChanged,
-            Qt::UniqueConnection);
         connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] {
             // The new scale takes effect at the next layout change.
             if (QScreen* own = FWindow->screen())
@@ -632,14 +734,30 @@ void TQuillbar1::DisplayChanged()
 {
     if (FState.Closing || !FWindow)
         return;
+    const auto placeAgain = [this] {
+        if (FState.Closing)
+            return;
+        FLayout.DisplayChanged(FWindow->geometry(), MonitorList());
+        // Let the desktop settle its other windows first.
+        QTimer::singleShot(0, this, [this] {
+            if (!FState.Closing && !FDocking.Sliding)
+                PlaceWindow();
+        });
+    };
+    if (FDocking.Sliding) {
+        // Once the running slide is over, as if the change came then.
+        FSlideDone = [this, before = std::move(FSlideDone)] {
+            if (before)
+                before();
+            DisplayChanged();
+        };
+        return;
+    }
+    // A slid-out bar comes back in first, and is placed once it is whole again.
     if (FDocking.SlidOut)
-        DoSlide({});
-    FLayout.DisplayChanged(FDocking.SlidOut ? FDocking.SlideRect : FWindow->geometry(), MonitorList());
-    // Let the desktop settle its other windows first.
-    QTimer::singleShot(0, this, [this] {
-        if (!FState.Closing && !FDocking.Sliding)
-            PlaceWindow();
-    });
+        DoSlide(placeAgain);
+    else
+        placeAgain();
 }
 
 void TQuillbar1::ApplyTrayIcon(bool)
@@ -668,6 +786,10 @@ QString TQuillbar1::AreaCodePlaceholder() const
 
 void TQuillbar1::SaveButtonList()
 {
+    if (FButtonListUnread) {
+        qWarning("The button list file could not be read at start; it is left as it is");
+        return;
+    }
     qb::SaveButtonList(FLoc.DataDir, FButtons);
 }
 

@@ -18,6 +18,7 @@
 #include "toolbar/Layout.h"
 #include "toolbar/PageRender.h"
 #include "toolbar/PointerInput.h"
+#include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
 
 #include <QObject>
@@ -94,8 +95,8 @@ public:
     void NewSize();
 
     // Slides the bar out at SlideEdge when it is in, back in when it is out; the slide runs
-    // from the event loop, `done` follows its end (not called when nothing slides).
-    bool DoSlide(std::function<void()> done);
+    // from the event loop, `done` follows its end, or comes at once when nothing slides.
+    bool DoSlide(std::function<void()> done) override;
     // The switcher's click: the next page, closing, or a slide.
     void SwitcherClick() override;
     // The re-arm of the auto-hide and auto-opacity timers.
@@ -168,7 +169,6 @@ public:
     bool HasCapture() const override { return FCaptured || FButtonHeld; }
     TButtonList& Buttons() override { return FButtons; }
     TBitmap32& ButtonImage(int index) override { return FIcons.GetBitmap(index); }
-    bool DoSlide() override;
     void LaunchButton(int cell, const TShiftState& keys) override;
     void MenuClick(const QString& item) override;
     void CancelMenu() override { }
@@ -207,7 +207,8 @@ public:
     void FollowPointer(QPoint screenPos, const TShiftState& keys) override;
     void EndMoveLoop() override;
     void DetachClock(int) override { }
-    void ScanSpecialPositions() override { }
+    void ScanSpecialPositions() override;
+    const TSpecialTiles& Tiles() const { return FTiles; }
     void SoundButtonsSwapped(int a, int b) override;
     void StopButtonSounds() override;
 
@@ -240,6 +241,12 @@ private:
     void BarDeactivated() override;
     void BarCloseRequested() override;
 
+    // Puts the window where it is to rest and holds it there against the window manager.
+    void PlaceBar(const QRect& rect);
+    void CheckPlacement();
+    void EndSlide();
+    // The start-up sequence after the window exists.
+    void StartUp();
     void FormActivate();
     void Finish();
     void FadeTick();
@@ -293,6 +300,7 @@ private:
     QPointF FDragPivot;
 
     TTickDuties FTickDuties;
+    TSpecialTiles FTiles;
     QTimer FLabelTimer; // repaints the label layer once the page has been drawn
     TBitmap32 FDisplay32; // the page
     TBitmap32 FLabelLayer; // button labels, below the float layer
@@ -307,6 +315,8 @@ private:
     int FCurPage = 0;
     bool FAutostartOn = false;
     bool FWeatherRefresh = false;
+    bool FCreated = false; // the start-up sequence has run
+    bool FButtonListUnread = false; // the button list file exists but could not be read
     bool FActivated = false;
     bool FFinished = false;
 
@@ -325,6 +335,13 @@ private:
     TFade FFade = TFade::None;
     qint64 FFadeEnd = 0;
     QTimer FFadeTimer;
+
+    // Where the window is to rest, what was last asked of the server for it, and how often.
+    QRect FPlaceWanted;
+    QRect FPlaceAsked;
+    int FPlaceTries = 0;
+    int FPlaceRound = 0;
+    QTimer FPlaceCheck;
 
     QTimer FTimer1; // auto-hide check
     QTimer FTimer2; // auto-opacity

@@ -48,6 +48,8 @@ void TQuillbar1::BarMouseRelease(QMouseEvent& event)
 {
     if (event.button() == Qt::LeftButton)
         FButtonHeld = false;
+    if (event.buttons() == Qt::NoButton)
+        FCaptured = false; // the server's grab of the press has ended with it
     if (FState.Closing || !FControlEnabled)
         return;
     FPointer->MouseUp(PointerEventOf(event, FServices.Input.State().CapsLockOn));
@@ -162,8 +164,17 @@ void TQuillbar1::LaunchButton(int cell, const TShiftState& keys)
 
 void TQuillbar1::MenuClick(const QString& item)
 {
-    // The context menu's commands come with the menu.
-    qDebug("Menu command %s is not available yet", qPrintable(item));
+    if (FState.Closing)
+        return;
+    if (item == QLatin1String("Save")) {
+        SaveNow();
+        DrawBank(QStringLiteral("@CLICK"));
+    } else if (item == QLatin1String("Reload")) {
+        Reload();
+    } else {
+        // The other commands come with the context menu.
+        qDebug("Menu command %s is not available yet", qPrintable(item));
+    }
 }
 
 void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)
@@ -217,16 +228,16 @@ void TQuillbar1::HideOverlay()
         FOverlay->hide();
 }
 
+// The pointer stays with the bar while a button that was pressed on it is held: that is the X
+// server's own grab of a press, and it ends with the release. An explicit grab would outlive the
+// release and take every click on the screen from the other programs, so none is taken.
 void TQuillbar1::CapturePointer()
 {
-    FWindow->grabMouse();
     FCaptured = true;
 }
 
 void TQuillbar1::ReleaseCapture()
 {
-    if (FCaptured)
-        FWindow->releaseMouse();
     FCaptured = false;
     FButtonHeld = false;
 }
@@ -276,6 +287,7 @@ void TQuillbar1::SetDragPriority(bool high)
 
 void TQuillbar1::StartWindowMove(QPoint downPoint)
 {
+    FPlaceWanted = QRect();
     FDragKind = TDragKind::Move;
     FGrabOffset = downPoint;
     FWindow->move(FServices.Input.PointerPos() - downPoint);
@@ -283,6 +295,7 @@ void TQuillbar1::StartWindowMove(QPoint downPoint)
 
 void TQuillbar1::StartResize(int corner)
 {
+    FPlaceWanted = QRect();
     FDragKind = TDragKind::Resize;
     FResizeCorner = corner;
     FPressScreen = FServices.Input.PointerPos();
@@ -344,7 +357,7 @@ void TQuillbar1::EndMoveLoop()
     QToolTip::hideText();
     bool moved = false;
     const QRect rect = FLayout.EndMove(FWindow->geometry(), MonitorList(), &moved);
-    FWindow->setGeometry(rect);
+    PlaceBar(rect);
     if (moved && !FState.Modified) {
         FState.Modified = true;
         DrawBank(QString());
@@ -355,6 +368,12 @@ void TQuillbar1::EndMoveLoop()
 }
 
 // --- live tiles and sounds
+
+void TQuillbar1::ScanSpecialPositions()
+{
+    FTiles = FindSpecialTiles(std::span<const TButtonEntry>(FButtons.constData(), FButtons.size()));
+    // The countdown tile's start value and picture come with the live tiles' painters.
+}
 
 void TQuillbar1::SoundButtonsSwapped(int a, int b)
 {

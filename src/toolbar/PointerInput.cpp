@@ -240,8 +240,8 @@ void TPointerInput::MouseDown(const TPointerEvent& ev)
             PressedCell = -1;
             FHost.CapturePointer();
             if (!FHost.PrefsVisible()) {
-                const bool out = FHost.DoSlide();
-                FHost.DoClick(out ? KCueSlideOut : KCueSlideIn);
+                FHost.DoSlide(
+                    [this] { FHost.DoClick(FContext.Docking.SlidOut ? KCueSlideOut : KCueSlideIn); });
             }
             return;
         }
@@ -257,9 +257,8 @@ void TPointerInput::MouseDown(const TPointerEvent& ev)
         return;
 
     if (layout.CornerCursor && settings.MoveResize) {
-        FHost.StopDockTimers();
         FHost.ReleaseCapture();
-        FMoveLoop = TMoveLoop::Resize;
+        StartMoveLoop(TMoveLoop::Resize);
         FHost.StartResize(layout.CornerCode);
         return;
     }
@@ -355,21 +354,33 @@ void TPointerInput::MouseMove(const TPointerEvent& ev)
 void TPointerInput::StartWindowMove()
 {
     FHost.ReleaseCapture();
-    FHost.StopDockTimers();
     ButtonDown = false;
+    StartMoveLoop(TMoveLoop::Move);
     FHost.DoClick(KCueGlick);
     MovingWindow = true;
-    FMoveLoop = TMoveLoop::Move;
     FHost.StartWindowMove(DownPoint);
 }
 
-void TPointerInput::EndMoveLoop()
+// A move or resize starts with nothing hovered and the docking timers at rest.
+void TPointerInput::StartMoveLoop(TMoveLoop loop)
+{
+    FMoveLoop = loop;
+    FHost.StopDockTimers();
+    HoverCell = -1;
+    FHost.HideFloatLayer();
+    FHost.DrawBank();
+}
+
+void TPointerInput::EndMoveLoop(const TPointerEvent& ev)
 {
     const TMoveLoop loop = std::exchange(FMoveLoop, TMoveLoop::None);
+    MovingWindow = false;
+    UpdatePointerZones(ev.Pos, ev.Keys);
+    // A fresh pointer move lets the hover effect find the cell under the pointer again.
+    FHost.NudgePointer();
     FHost.EndMoveLoop();
     FHost.RestartDockTimers();
     if (loop == TMoveLoop::Move) {
-        MovingWindow = false;
         FContext.Layout.Switcher.Down = false;
         FHost.DoClick(KCueUp);
     }
@@ -379,7 +390,7 @@ void TPointerInput::MouseUp(const TPointerEvent& ev)
 {
     if (FMoveLoop != TMoveLoop::None) {
         if (ev.Button == Qt::LeftButton)
-            EndMoveLoop();
+            EndMoveLoop(ev);
         return;
     }
     TLayout& layout = FContext.Layout;
@@ -407,8 +418,7 @@ void TPointerInput::MouseUp(const TPointerEvent& ev)
         }
         if (PressedCell == KSwitcherCell && inside && !FHost.PrefsVisible()) {
             dock.SlideEdge = SlideToSwitcher;
-            FHost.DoSlide();
-            FHost.DoClick(KCueSlideOut);
+            FHost.DoSlide([this] { FHost.DoClick(KCueSlideOut); });
             return;
         }
     }

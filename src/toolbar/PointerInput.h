@@ -11,11 +11,13 @@
 #include "toolbar/RubberPhysics.h"
 
 #include <QPoint>
+
 #include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace qb {
 
@@ -102,9 +104,9 @@ public:
     // page and wraps round.
     virtual void SetCurPage(int page) = 0;
     virtual void SwitcherClick() = 0;
-    // Slides out when in, in when out, along the docking state's SlideEdge. Returns whether the
-    // bar is slid out once the slide is over.
-    virtual bool DoSlide() = 0;
+    // Slides out when in, in when out, along the docking state's SlideEdge. `done` follows the
+    // end of the slide, or comes at once when nothing slides. Returns whether a slide started.
+    virtual bool DoSlide(std::function<void()> done) = 0;
     // The click on a button, with the keys held at the release.
     virtual void LaunchButton(int cell, const TShiftState& keys) = 0;
     // A command of the context menu by its item name ("Edit", "Delete", "Config").
@@ -262,7 +264,8 @@ private:
     int LabelCellAt(QPoint pos) const;
     int SlideEdgeAt(QPoint screenPos) const;
     void StartWindowMove();
-    void EndMoveLoop();
+    void StartMoveLoop(TMoveLoop loop);
+    void EndMoveLoop(const TPointerEvent& ev);
     void EndDrag(int cell, bool inside, const TShiftState& keys);
     void Landed();
     void ShowDrag(TRubberView view);

@@ -13,6 +13,7 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,155 @@ TEST_F(QuillbarTest, AdminButtonShowsItsShieldInTheIconsCorner)
     for (int y = 26; y < 34; ++y)
         for (int x = 42 + 36; x < 50 + 36; ++x)
             EXPECT_EQ(page.Pixel(x, y), face) << x << "," << y;
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Files that cannot be read at all: a folder where a file should be. The bar starts with
+// defaults, and none of them is replaced by a save.
+TEST_F(QuillbarTest, UnreadableFilesNeitherStopStartUpNorGetOverwritten)
+{
+    for (const char* name : { "quillbar.ini", "IconList.ini", "Bitmaps.Stream" })
+        ASSERT_TRUE(QDir(Exe.Path()).mkdir(QString::fromLatin1(name)));
+    auto bar = Make();
+    bar->FormCreate();
+    EXPECT_EQ(bar->Buttons().size(), 16);
+    EXPECT_EQ(bar->Icons().Count(), 16);
+    bar->Show();
+    bar->State().Modified = true;
+    CloseAndFinish(*bar);
+    for (const char* name : { "quillbar.ini", "IconList.ini", "Bitmaps.Stream" })
+        EXPECT_TRUE(QFileInfo(Exe.FilePath(QString::fromLatin1(name))).isDir()) << name;
+}
+
+// A slide runs from the event loop: what follows it (the caller's sound) comes at its end, and
+// a slide that cannot start still ends like one, re-arming the timers.
+TEST_F(QuillbarTest, WhatFollowsASlideComesAtItsEndAlsoWhenNothingSlides)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nAutoHide=2000\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    ASSERT_TRUE(test::WaitFor([&] { return bar->AutoHideRunning(); }));
+    int followed = 0;
+    bar->Docking().SlideEdge = SlideTop;
+    ASSERT_TRUE(bar->DoSlide([&] { ++followed; }));
+    EXPECT_EQ(followed, 0);
+    EXPECT_FALSE(bar->AutoHideRunning());
+    Clock.Advance(750);
+    bar->SlideTick();
+    EXPECT_TRUE(bar->Docking().SlidOut);
+    EXPECT_EQ(followed, 1);
+    EXPECT_TRUE(bar->AutoHideRunning());
+
+    bar->Docking().SlideEdge = 7; // no edge at all
+    bar->StopDockTimers();
+    EXPECT_FALSE(bar->DoSlide([&] { ++followed; }));
+    EXPECT_EQ(followed, 2);
+    EXPECT_TRUE(bar->AutoHideRunning());
+}
+
+// A display change brings a slid-out bar back in and then puts it where the settings file has it,
+// dropping a move that was not saved.
+TEST_F(QuillbarTest, DisplayChangeWhileSlidOutPlacesTheBarOnceItIsBack)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    const QRect saved = bar->Window()->geometry();
+    bar->StartWindowMove(QPoint(10, 10));
+    bar->FollowPointer(QPoint(400, 300), {});
+    bar->EndMoveLoop();
+    const QRect moved = bar->Window()->geometry();
+    ASSERT_NE(moved, saved);
+    bar->Docking().SlideEdge = SlideToSwitcher;
+    bar->DoSlide({});
+    Clock.Advance(750);
+    bar->SlideTick();
+    ASSERT_TRUE(bar->Docking().SlidOut);
+
+    bar->DisplayChanged();
+    ASSERT_TRUE(bar->Docking().Sliding);
+    test::WaitFor([] { return false; }, 50); // the desktop's other business goes on meanwhile
+    Clock.Advance(750);
+    bar->SlideTick();
+    EXPECT_FALSE(bar->Docking().SlidOut);
+    EXPECT_TRUE(test::WaitFor([&] { return bar->Window()->geometry() == saved; }, 2000))
+        << bar->Window()->geometry().x() << "," << bar->Window()->geometry().y();
+}
+
+// During the fade-in the fade alone sets the opacity; auto-opacity starts after it.
+TEST_F(QuillbarTest, AutoOpacityWaitsForTheEndOfTheFadeIn)
+{
+    Exe.Write(
+        QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=1\r\n[Skin]\r\nAutoOpaque=3000\r\nOpacity=140\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    ASSERT_TRUE(test::WaitFor([&] { return Sound.Played.contains(QStringLiteral(":/sounds/LTING.wav")); }));
+    EXPECT_FALSE(bar->AutoOpacityRunning());
+    bar->RestartTimers(); // as a key press or a menu would
+    EXPECT_FALSE(bar->AutoOpacityRunning());
+    Clock.Advance(800);
+    EXPECT_TRUE(test::WaitFor([&] { return bar->AutoOpacityRunning(); }));
+    EXPECT_EQ(bar->Docking().CurAlpha, 140);
+}
+
+// F1 held makes a switcher click a page flip even on a one-page bar. The bar seldom has the
+// focus, so the key is asked of the keyboard itself.
+TEST_F(QuillbarTest, SwitcherClickWithF1HeldFlipsInsteadOfSliding)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    Input.HeldKeys.insert(Qt::Key_F1);
+    bar->SwitcherClick();
+    EXPECT_FALSE(bar->Docking().SlidOut);
+    Input.HeldKeys.clear();
+    bar->SwitcherClick();
+    EXPECT_TRUE(bar->Docking().SlidOut);
+}
+
+// Once shutdown has begun, "Save" and "Reload" find no settings store and do nothing.
+TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
+{
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    CloseAndFinish(*bar);
+    bar->MenuClick(QStringLiteral("Save"));
+    bar->MenuClick(QStringLiteral("Reload"));
+    bar->SaveNow();
+    bar->Reload();
+    EXPECT_EQ(DataFiles(), QStringList { QStringLiteral("quillbar") });
+}
+
+// "Save" and "Reload" of the menu: the one writes what changed, the other takes it back.
+TEST_F(QuillbarTest, SaveAndReloadCommands)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    bar->Settings().Cols = 4;
+    bar->State().Modified = true;
+    bar->MenuClick(QStringLiteral("Reload"));
+    EXPECT_EQ(bar->Settings().Cols, 8);
+    EXPECT_FALSE(bar->State().Modified);
+
+    bar->Settings().Cols = 6;
+    bar->State().Modified = true;
+    Sound.Played.clear();
+    bar->MenuClick(QStringLiteral("Save"));
+    EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("Cols=6\r\n"));
+    EXPECT_FALSE(bar->State().Modified);
+    EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
 }
 
 } // namespace

@@ -85,12 +85,23 @@ public:
         Page = NextPage(Page, Banks);
         Log << QStringLiteral("SwitcherClick");
     }
-    bool DoSlide() override
+    // The slide runs until EndSlide(), as the bar's runs from the event loop.
+    bool DoSlide(std::function<void()> done) override
     {
-        FDocking.SlidOut = !FDocking.SlidOut;
         Log << QStringLiteral("DoSlide %1").arg(FDocking.SlideEdge);
-        return FDocking.SlidOut;
+        FDocking.Sliding = true;
+        SlideDone = std::move(done);
+        return true;
     }
+    void EndSlide()
+    {
+        FDocking.Sliding = false;
+        FDocking.SlidOut = !FDocking.SlidOut;
+        Log << QStringLiteral("slide over");
+        if (auto done = std::exchange(SlideDone, {}))
+            done();
+    }
+    std::function<void()> SlideDone;
     void LaunchButton(int cell, const TShiftState& keys) override
     {
         Launches.append({ cell, keys });

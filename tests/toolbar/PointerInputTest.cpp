@@ -148,16 +148,19 @@ TEST(PointerPress, TheOutermostPixelRowSlidesTheBarAndClicksNothing)
     b.Move(edge);
     b.Press(edge);
     EXPECT_EQ(b.Docking.SlideEdge, SlideRight);
-    EXPECT_TRUE(b.Docking.SlidOut);
     EXPECT_TRUE(b.Host.Capture);
+    EXPECT_EQ(b.Host.Log.last(), QStringLiteral("DoSlide 2")) << "the cue waits for the end of the slide";
+    b.Host.EndSlide();
+    EXPECT_TRUE(b.Docking.SlidOut);
     EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 2),
-        QStringList({ QStringLiteral("DoSlide 2"), QStringLiteral("DoClick SLOUT") }));
+        QStringList({ QStringLiteral("slide over"), QStringLiteral("DoClick SLOUT") }));
     EXPECT_FALSE(b.Pointer.ButtonDown);
     b.Release(edge);
     EXPECT_TRUE(b.Host.Launches.isEmpty());
 
     // Slid out with auto-hide off, a press brings it back.
     b.Press(QPoint(0, 10));
+    b.Host.EndSlide();
     EXPECT_FALSE(b.Docking.SlidOut);
     EXPECT_EQ(b.Host.Log.last(), QStringLiteral("DoClick SLDIN"));
 
@@ -208,19 +211,24 @@ TEST(PointerWindowMove, SwitcherDraggedOutOfTheBarMovesTheWindow)
     TInputBench b;
     b.Move(b.SwitcherPoint());
     b.Press(b.SwitcherPoint());
+    b.Pointer.HoverCell = 0;
     b.Move(QPoint(-30, 20), TInputBench::Held(true));
     EXPECT_TRUE(b.Pointer.MovingWindow);
     EXPECT_FALSE(b.Pointer.ButtonDown);
-    const QStringList start = { QStringLiteral("StopDockTimers"), QStringLiteral("DoClick GLICK"),
-        QStringLiteral("StartWindowMove %1,%2").arg(b.SwitcherPoint().x()).arg(b.SwitcherPoint().y()) };
-    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 3), start);
+    // The move starts with nothing hovered, drawn so.
+    EXPECT_EQ(b.Pointer.HoverCell, -1);
+    const QStringList start
+        = { QStringLiteral("StopDockTimers"), QStringLiteral("DrawBank"), QStringLiteral("DoClick GLICK"),
+              QStringLiteral("StartWindowMove %1,%2").arg(b.SwitcherPoint().x()).arg(b.SwitcherPoint().y()) };
+    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 4), start);
 
     b.Move(QPoint(-60, 40), TInputBench::Held(true));
     EXPECT_EQ(b.Host.Log.last(), QStringLiteral("FollowPointer %1,%2").arg(b.WindowPos.x() - 60).arg(40));
     b.Release(QPoint(-60, 40));
-    const QStringList end = { QStringLiteral("EndMoveLoop"), QStringLiteral("RestartDockTimers"),
-        QStringLiteral("DoClick UP") };
-    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 3), end);
+    // It ends with a fresh pointer move, so that the cell under the pointer lights up again.
+    const QStringList end = { QStringLiteral("NudgePointer"), QStringLiteral("EndMoveLoop"),
+        QStringLiteral("RestartDockTimers"), QStringLiteral("DoClick UP") };
+    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 4), end);
     EXPECT_FALSE(b.Pointer.MovingWindow);
     EXPECT_FALSE(b.Layout.Switcher.Down);
     EXPECT_TRUE(b.Host.Launches.isEmpty());
@@ -260,13 +268,16 @@ TEST(PointerWindowMove, CornerPressResizes)
     ASSERT_TRUE(b.Layout.CornerCursor);
     EXPECT_EQ(b.Host.LastCursor, TCursorKind::SizeNWSE);
     b.Press(corner);
-    EXPECT_EQ(b.Host.Log.last(), QStringLiteral("StartResize %1").arg(CornerBottomRight));
+    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 3),
+        QStringList({ QStringLiteral("StopDockTimers"), QStringLiteral("DrawBank"),
+            QStringLiteral("StartResize %1").arg(CornerBottomRight) }));
     b.Move(corner + QPoint(20, 10), TInputBench::Held(true));
     b.Release(corner + QPoint(20, 10));
     const QStringList end
         = { QStringLiteral("FollowPointer %1,%2").arg(b.WindowPos.x() + corner.x() + 20).arg(corner.y() + 10),
-              QStringLiteral("EndMoveLoop"), QStringLiteral("RestartDockTimers") };
-    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 3), end);
+              QStringLiteral("NudgePointer"), QStringLiteral("EndMoveLoop"),
+              QStringLiteral("RestartDockTimers") };
+    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 4), end);
     EXPECT_TRUE(b.Host.Launches.isEmpty());
 }
 
@@ -280,8 +291,10 @@ TEST(PointerSlide, SwitcherDraggedAlongTheBarCollapsesIt)
     EXPECT_FALSE(b.Layout.Switcher.Down) << "the pressed look left with the pointer";
     b.Release(b.CellPoint(2));
     EXPECT_EQ(b.Docking.SlideEdge, SlideToSwitcher);
-    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 2),
-        QStringList({ QStringLiteral("DoSlide 5"), QStringLiteral("DoClick SLOUT") }));
+    b.Host.EndSlide();
+    EXPECT_EQ(b.Host.Log.mid(b.Host.Log.size() - 3),
+        QStringList(
+            { QStringLiteral("DoSlide 5"), QStringLiteral("slide over"), QStringLiteral("DoClick SLOUT") }));
     EXPECT_TRUE(b.Host.Launches.isEmpty());
 }
 

@@ -8,10 +8,16 @@
 #include "support/Wait.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
 
 namespace qb {
 namespace {
@@ -36,6 +42,42 @@ void Xdotool(const QStringList& args)
 {
     test::OutputOf(QStringLiteral("xdotool"), args);
 }
+
+void Click(QPoint screenPoint)
+{
+    Xdotool({ QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y()),
+        QStringLiteral("click"), QStringLiteral("1") });
+}
+
+QRect ScreenRect()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+// Whether another client can take the pointer now: false while some client holds a grab.
+bool PointerFreeForOthers()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c,
+        xcb_grab_pointer(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_disconnect(c);
+    return free;
+}
+
+// A window of the test's own, counting the presses it receives.
+class TPressCounter : public QWidget {
+public:
+    int Presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+};
 
 class BarTest : public ::testing::Test {
 protected:
@@ -70,12 +112,14 @@ protected:
         // Settled: the same place for a while, as a user would see it before clicking.
         QRect last = Bar.Geometry();
         int stable = 0;
-        ASSERT_TRUE(test::WaitFor([&] {
-            const QRect now = Bar.Geometry();
-            stable = now == last ? stable + 1 : 0;
-            last = now;
-            return stable >= 10;
-        }, 10000));
+        ASSERT_TRUE(test::WaitFor(
+            [&] {
+                const QRect now = Bar.Geometry();
+                stable = now == last ? stable + 1 : 0;
+                last = now;
+                return stable >= 10;
+            },
+            10000));
         Origin = last.topLeft();
     }
 
@@ -156,19 +200,78 @@ TEST_F(BarTest, ClickStartsTheButtonsProgramWithItsParametersAsTyped)
     EXPECT_FALSE(Dir.Exists(QStringLiteral("pwned")));
 }
 
-TEST_F(BarTest, ClickOnTheOutermostRowSlidesTheBarToAStrip)
+// A click on a docked border slides the bar to a strip at that very edge of the screen (or
+// collapses a floating bar to its switcher), whatever the window manager makes of a window of a
+// pixel or two; a click on the strip brings the bar back. Also run under a second manager.
+TEST_F(BarTest, SlidesToAStripAtEveryEdgeAndBack)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QByteArray bottomLeft = QStringLiteral("[Position]\r\nTop=%1\r\nRight=%2\r\n")
+                                      .arg(area.height() - 72)
+                                      .arg(area.width() - 304)
+                                      .toLatin1();
+    struct TCase {
+        const char* Name;
+        QByteArray Settings;
+        QPoint Click; // in the bar's window
+        std::function<QRect(const QRect& bar)> Strip; // what stays on the screen
+    };
+    const TCase cases[] = {
+        { "right", {}, { 303, 36 }, [&](const QRect& bar) { return QRect(area.right(), bar.y(), 1, 72); } },
+        { "top", {}, { 150, 0 }, [&](const QRect& bar) { return QRect(bar.x(), area.top(), 304, 1); } },
+        { "bottom", bottomLeft, { 150, 71 },
+            [&](const QRect& bar) { return QRect(bar.x(), area.bottom(), 304, 1); } },
+        { "left", bottomLeft, { 0, 36 },
+            [&](const QRect& bar) { return QRect(area.left(), bar.y(), 1, 72); } },
+        { "switcher", "[Position]\r\nTop=300\r\nRight=300\r\n", { 8, 36 },
+            [&](const QRect& bar) { return QRect(bar.right() + 1 - 16, bar.y(), 16, 72); } },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare(c.Settings);
+        Start();
+        const QRect bar = Bar.Geometry();
+        if (c.Settings == bottomLeft) {
+            ASSERT_EQ(bar, QRect(area.left(), area.bottom() - 71, 304, 72));
+        }
+        const QRect strip = c.Strip(bar);
+        const auto onScreen = [&] { return Bar.Geometry().intersected(ScreenRect()); };
+        Click(bar.topLeft() + c.Click);
+        EXPECT_TRUE(test::WaitFor([&] { return onScreen() == strip; }, 5000))
+            << "shows " << onScreen().x() << "," << onScreen().y() << " " << onScreen().width() << "x"
+            << onScreen().height() << " of window at " << Bar.Geometry().x() << "," << Bar.Geometry().y();
+        // Presses count once the slide is over.
+        test::WaitFor([] { return false; }, 800);
+        Click(strip.center());
+        EXPECT_TRUE(test::WaitFor([&] { return Bar.Geometry() == bar; }, 5000));
+        EXPECT_EQ(Bar.Stop(), 0);
+    }
+}
+
+// Only a held button keeps the pointer with the bar: once it is released, other programs get
+// their clicks and can take the pointer themselves, after a slide out as after a slide in.
+TEST_F(BarTest, LeavesThePointerToOtherProgramsAfterASlide)
 {
     Prepare({});
     Start();
-    MoveTo(QPoint(150, 0));
-    Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
-    ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().height() == 1; }, 5000)) << Bar.Geometry().height();
-    EXPECT_EQ(Bar.Geometry(), QRect(Origin, QSize(304, 1)));
-    // The strip is 1 pixel high for the last part of the slide; presses count once it is over.
-    test::WaitFor([] { return false; }, 800);
-    // A click on the strip brings the bar back (auto-hide is off).
-    Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
-    ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().height() == 72; }, 5000));
+    TPressCounter other;
+    other.setWindowTitle(QStringLiteral("qb-other"));
+    other.setGeometry(100, 300, 300, 200);
+    other.show();
+    ASSERT_TRUE(test::WaitFor([&] { return other.isVisible() && other.windowHandle()->isExposed(); }));
+
+    const QPoint border = Origin + QPoint(150, 0);
+    for (const int height : { 1, 72 }) {
+        SCOPED_TRACE(height == 1 ? "slid out" : "slid back");
+        Click(border);
+        ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().height() == height; }, 5000));
+        test::WaitFor([] { return false; }, 800);
+        EXPECT_TRUE(PointerFreeForOthers());
+        const int before = other.Presses;
+        Click(other.mapToGlobal(QPoint(150, 100)));
+        EXPECT_TRUE(test::WaitFor([&] { return other.Presses > before; }, 3000));
+        EXPECT_EQ(Bar.Geometry().height(), height) << "the click went to the bar";
+    }
 }
 
 TEST_F(BarTest, DraggingAButtonOntoAnotherCellSwapsThemAndShutdownSavesIt)

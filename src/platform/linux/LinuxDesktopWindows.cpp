@@ -39,6 +39,17 @@ bool HasState(xcb_connection_t* c, xcb_window_t w, const char* state)
     return x11::Property32(c, w, x11::Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM).contains(x11::Atom(c, state));
 }
 
+// Not mapped and not taken on by a window manager: its state is still the client's to write.
+bool Withdrawn(xcb_connection_t* c, xcb_window_t w)
+{
+    const TReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+        return false;
+    const xcb_atom_t wmState = x11::Atom(c, "WM_STATE");
+    return x11::Property(c, w, wmState, wmState).isEmpty();
+}
+
 void MoveResizeRequest(xcb_window_t w, quint32 flags, const QRect& clientRect)
 {
     xcb_connection_t* c = x11::Connection();
@@ -254,15 +265,21 @@ void LinuxDesktopWindows::SetTaskbarEntry(TWindowId id, bool listed)
     const xcb_atom_t state = x11::Atom(c, "_NET_WM_STATE");
     const xcb_atom_t skips[]
         = { x11::Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), x11::Atom(c, "_NET_WM_STATE_SKIP_PAGER") };
-    QList<quint32> atoms = x11::Property32(c, w, state, XCB_ATOM_ATOM);
-    for (xcb_atom_t skip : skips) {
-        atoms.removeAll(skip);
-        if (!listed)
-            atoms.append(skip);
+    if (Withdrawn(c, w)) {
+        // Read by the window manager when it takes the window on.
+        QList<quint32> atoms = x11::Property32(c, w, state, XCB_ATOM_ATOM);
+        for (xcb_atom_t skip : skips) {
+            atoms.removeAll(skip);
+            if (!listed)
+                atoms.append(skip);
+        }
+        xcb_change_property(
+            c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, quint32(atoms.size()), atoms.constData());
+    } else {
+        // The property of a mapped window belongs to the window manager: ask it.
+        x11::SendToRoot(
+            c, w, state, { listed ? KStateRemove : KStateAdd, skips[0], skips[1], KSourcePager, 0 });
     }
-    xcb_change_property(
-        c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, quint32(atoms.size()), atoms.constData());
-    x11::SendToRoot(c, w, state, { listed ? KStateRemove : KStateAdd, skips[0], skips[1], KSourcePager, 0 });
     xcb_flush(c);
 }
 
