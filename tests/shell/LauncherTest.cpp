@@ -374,12 +374,17 @@ TEST_F(LauncherTest, FailedStartIsRetriedWithTheDefaultAction)
 TEST_F(LauncherTest, TargetIsExpandedAndMadeAbsolute)
 {
     qputenv("QB_LAUNCH_TOOLS", "tools");
-    Click(Exec(QStringLiteral("./${QB_LAUNCH_TOOLS}/../run.sh"), QStringLiteral("$QB_LAUNCH_TOOLS")));
+    Click(Exec(QStringLiteral("./%QB_LAUNCH_TOOLS%/../run.sh"), QStringLiteral("%QB_LAUNCH_TOOLS%")));
     ASSERT_EQ(Shell.Opened.size(), 1);
     EXPECT_EQ(Shell.Opened[0].Target, Data.FilePath(QStringLiteral("run.sh")));
     EXPECT_EQ(Shell.Opened[0].Folder, Data.Path().chopped(1));
     // Parameters are handed on as typed: the program, not the bar, decides what they mean.
-    EXPECT_EQ(Shell.Opened[0].Params, QStringLiteral("$QB_LAUNCH_TOOLS"));
+    EXPECT_EQ(Shell.Opened[0].Params, QStringLiteral("%QB_LAUNCH_TOOLS%"));
+    // A dollar sign belongs to the file's name.
+    Clock.Advance(1000);
+    Click(Exec(QStringLiteral("/srv/$QB_LAUNCH_TOOLS/${QB_LAUNCH_TOOLS}.sh")));
+    ASSERT_EQ(Shell.Opened.size(), 2);
+    EXPECT_EQ(Shell.Opened[1].Target, QStringLiteral("/srv/$QB_LAUNCH_TOOLS/${QB_LAUNCH_TOOLS}.sh"));
     qunsetenv("QB_LAUNCH_TOOLS");
 }
 
