@@ -468,6 +468,25 @@ TEST_F(LauncherTest, SoundThatCannotPlayGetsNoMark)
     EXPECT_EQ(Launcher->LastLaunched(), QStringLiteral("/snd/missing.wav"));
 }
 
+TEST_F(LauncherTest, Mp3ThatEndsOrFailsLosesItsMark)
+{
+    const TButtonEntry mp3 = Exec(QStringLiteral("/snd/m.mp3"));
+    Click(mp3);
+    ASSERT_EQ(Launcher->Mp3Button(), 0);
+    Host.Log.clear();
+    // The player reached the end, or gave up on a file it cannot play.
+    Sound.End(QStringLiteral("/snd/m.mp3"));
+    EXPECT_EQ(Launcher->Mp3Button(), -1);
+    EXPECT_TRUE(Launcher->PlayingMp3().isEmpty());
+    EXPECT_EQ(Host.Log, QStringList { "DrawBank" });
+    // The next click plays it again instead of stopping it.
+    Clock.Advance(1000);
+    Click(mp3);
+    EXPECT_EQ(Launcher->Mp3Button(), 0);
+    EXPECT_EQ(Sound.Played.size(), 2);
+    EXPECT_TRUE(Sound.Stopped.isEmpty());
+}
+
 TEST_F(LauncherTest, PowerCommandWaitsForItsExitSound)
 {
     const QString bye = Data.Write(QStringLiteral("bye.wav"), "RIFF");
