@@ -1,5 +1,6 @@
 #include "core/Application.h"
 #include "core/Quillbar.h"
+#include "platform/linux/InheritedDescriptors.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopWindows.h"
 #include "platform/linux/LinuxDisplay.h"
@@ -9,16 +10,26 @@
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSound.h"
+#include "platform/linux/QtPlatformChoice.h"
 
 #include <exception>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    // X11 is what the bar is written for; on a Wayland desktop it runs through XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    qb::CloseInheritedDescriptorsOnExec();
 
-    qb::TApplication app(argc, argv);
+    // X11 is what the bar is written for; on a Wayland desktop it runs through XWayland.
+    std::vector<std::string> args = qb::WithX11Platform(
+        std::vector<std::string>(argv, argv + argc), qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    std::vector<char*> pointers;
+    for (std::string& arg : args)
+        pointers.push_back(arg.data());
+    int count = int(args.size());
+    pointers.push_back(nullptr);
+
+    qb::TApplication app(count, pointers.data());
     try {
         QApplication::setApplicationName(QStringLiteral("Quillbar"));
         QApplication::setApplicationVersion(QStringLiteral(QUILLBAR_VERSION));

@@ -64,8 +64,12 @@ QString TSoundCues::Resolve(const QString& cue) const
 void TSoundCues::DoClick(const QString& cue)
 {
     const QString source = Resolve(cue);
-    if (!source.isEmpty())
-        FSound.Play(source);
+    if (source.isEmpty())
+        return;
+    // A synchronous player plays one sound at a time; a new one takes over from the last.
+    if (!FSettings.AsyncSND && FLastCue && FSound.IsPlaying(FLastCue))
+        FSound.Stop(FLastCue);
+    FLastCue = FSound.Play(source);
 }
 
 } // namespace qb

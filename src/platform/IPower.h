@@ -2,8 +2,10 @@
 
 namespace qb {
 
-// The machine's power and session commands. `forced` asks the system not to wait for programs
-// that object. Results are not reported: a refused command simply has no effect. UI thread.
+// The machine's power and session commands. A plain command lets running programs save their
+// work or object where the desktop offers that; `forced` does not ask them, and is never
+// refused where the plain command would be allowed. Results are not reported: a refused
+// command simply has no effect. UI thread.
 class IPower {
 public:
     virtual ~IPower() = default;

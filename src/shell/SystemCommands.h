@@ -15,8 +15,8 @@ enum TPowerCommand : int { KRestart = 1, KTurnOff = 2, KHibernate = 3, KLogoff =
 // 1..5 for "Restart", "Turn off", "Hibernate", "Logoff", "Standby" (any case), else 0.
 int PowerWordNumber(const QString& word);
 
-// Runs power command `number`; `forced` does not wait for programs that object. Other numbers
-// do nothing.
+// Runs power command `number`; `forced` does not ask running programs first. Other numbers do
+// nothing.
 void ExitWin(IPower& power, int number, bool forced);
 
 // Hides every visible top-level window whose title contains `text` (case-sensitive) and shows

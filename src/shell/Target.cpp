@@ -9,16 +9,6 @@ namespace {
 
 constexpr qsizetype KMaxExpandedLength = 32767;
 
-bool IsNameStart(QChar c)
-{
-    return c == u'_' || (c.unicode() < 128 && c.isLetter());
-}
-
-bool IsNameChar(QChar c)
-{
-    return IsNameStart(c) || (c.unicode() < 128 && c.isDigit());
-}
-
 bool Lookup(const QString& name, QString& value)
 {
     const QByteArray key = name.toLocal8Bit();
@@ -37,6 +27,7 @@ qsizetype LastSeparator(const QString& text)
 
 QString ExpandEnvironment(const QString& text)
 {
+    // Only the %NAME% form: "$" is an ordinary character of file names.
     QString out;
     out.reserve(text.size());
     qsizetype i = 0;
@@ -49,32 +40,14 @@ QString ExpandEnvironment(const QString& text)
             if (end > i + 1 && Lookup(text.mid(i + 1, end - i - 1), value)) {
                 out += value;
                 i = end + 1;
+                if (out.size() > KMaxExpandedLength)
+                    return text;
                 continue;
             }
             // An unknown name keeps its first '%'; the second one may open the next reference.
-        } else if (c == u'$' && i + 1 < n) {
-            if (text.at(i + 1) == u'{') {
-                const qsizetype end = text.indexOf(u'}', i + 2);
-                if (end > i + 2 && Lookup(text.mid(i + 2, end - i - 2), value)) {
-                    out += value;
-                    i = end + 1;
-                    continue;
-                }
-            } else if (IsNameStart(text.at(i + 1))) {
-                qsizetype end = i + 1;
-                while (end < n && IsNameChar(text.at(end)))
-                    ++end;
-                if (Lookup(text.mid(i + 1, end - i - 1), value)) {
-                    out += value;
-                    i = end;
-                    continue;
-                }
-            }
         }
         out += c;
         ++i;
-        if (out.size() > KMaxExpandedLength)
-            return text;
     }
     return out.size() > KMaxExpandedLength ? text : out;
 }

@@ -9,9 +9,9 @@ namespace qb {
 // Tells whether a file exists; QFileInfo::exists when not given.
 using TFileExists = std::function<bool(const QString&)>;
 
-// Replaces the environment references $NAME, ${NAME} and %NAME% by the variables' values.
-// References to variables that are not set stay as written, and so does the whole text when
-// the expansion would exceed 32767 characters.
+// Replaces the environment references %NAME% by the variables' values. References to
+// variables that are not set stay as written, and so does the whole text when the expansion
+// would exceed 32767 characters.
 QString ExpandEnvironment(const QString& text);
 
 // The extension of a target's last path component, with its dot ("" when it has none).

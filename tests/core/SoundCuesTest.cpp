@@ -74,5 +74,45 @@ TEST_F(SoundCuesTest, DoClickPlaysOnlyWhenSoundIsOn)
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
 }
 
+TEST_F(SoundCuesTest, WithoutAsyncSoundANewCueCutsThePreviousOneOff)
+{
+    const struct {
+        bool Async;
+        QStringList Stopped;
+        QStringList Playing;
+    } rows[] = {
+        { false, { ":/sounds/LTING.wav", ":/sounds/CLICK.wav" }, { ":/sounds/GLICK.wav" } },
+        { true, {}, { ":/sounds/CLICK.wav", ":/sounds/GLICK.wav", ":/sounds/LTING.wav" } },
+    };
+    for (const auto& row : rows) {
+        FakeSound sound;
+        Settings.AsyncSND = row.Async;
+        TSoundCues cues(sound, Settings, Loc);
+        cues.DoClick(QStringLiteral("LTING"));
+        cues.DoClick(QStringLiteral("CLICK"));
+        // A cue that plays nothing leaves the one playing alone.
+        cues.DoClick(QStringLiteral("missing.wav"));
+        cues.DoClick(QStringLiteral("GLICK"));
+        QStringList playing = sound.Playing();
+        playing.sort();
+        EXPECT_EQ(sound.Stopped, row.Stopped)
+            << "AsyncSND " << row.Async << ": " << sound.Stopped.join(u' ').toStdString();
+        EXPECT_EQ(playing, row.Playing)
+            << "AsyncSND " << row.Async << ": " << playing.join(u' ').toStdString();
+    }
+}
+
+TEST_F(SoundCuesTest, CuesLeaveTheProgramsOtherSoundsAlone)
+{
+    Settings.AsyncSND = false;
+    TSoundCues cues(Sound, Settings, Loc);
+    // A sound button's sound is no cue: it plays on under the cues.
+    const int button = Sound.Play(Loc.SoundsDir + QStringLiteral("bell.wav"));
+    cues.DoClick(QStringLiteral("CLICK"));
+    cues.DoClick(QStringLiteral("LTING"));
+    EXPECT_EQ(Sound.Stopped, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
+    EXPECT_TRUE(Sound.IsPlaying(button));
+}
+
 } // namespace
 } // namespace qb

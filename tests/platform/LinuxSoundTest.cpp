@@ -3,8 +3,10 @@
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
+#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaDevices>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,59 @@ TEST_P(LinuxSoundTest, MissingFileStartsNothing)
     QSignalSpy spy(&sound, &ISound::Finished);
     EXPECT_EQ(sound.Play(QStringLiteral("/nonexistent/ding.wav")), 0);
     EXPECT_EQ(sound.Play(QStringLiteral(":/sounds/NONE.wav")), 0);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+// A player that gives up on a file ends its sound at once, and never from inside Play, where
+// the caller does not know the sound's id yet.
+TEST_P(LinuxSoundTest, Mp3ThatCannotBeDecodedEndsAtOnce)
+{
+    LinuxSound sound(GetParam());
+    test::TempDataDir dir;
+    const QString broken = dir.Write(QStringLiteral("broken.mp3"), QByteArray(8192, 'Z'));
+    QList<int> finished;
+    bool playing = false;
+    bool finishedInsidePlay = false;
+    QObject::connect(&sound, &ISound::Finished, [&](int id) {
+        finished << id;
+        finishedInsidePlay = finishedInsidePlay || playing;
+    });
+    playing = true;
+    const int id = sound.Play(broken);
+    playing = false;
+    EXPECT_FALSE(finishedInsidePlay);
+    if (GetParam() == LinuxSound::TOutput::Silent || QMediaDevices::audioOutputs().isEmpty()) {
+        EXPECT_EQ(id, 0); // nothing to try the file with
+        return;
+    }
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return finished.contains(id); }, 10000));
+    EXPECT_FALSE(sound.IsPlaying(id));
+    EXPECT_EQ(finished.count(id), 1);
+}
+
+TEST_P(LinuxSoundTest, SoundsOverlapUntilOneIsStopped)
+{
+    LinuxSound sound(GetParam());
+    const int chime = sound.Play(QStringLiteral(":/sounds/LTING.wav"));
+    const int click = sound.Play(QStringLiteral(":/sounds/CLICK.wav"));
+    ASSERT_GT(chime, 0);
+    ASSERT_GT(click, 0);
+    EXPECT_TRUE(sound.IsPlaying(chime));
+    EXPECT_TRUE(sound.IsPlaying(click));
+    sound.Stop(chime);
+    EXPECT_FALSE(sound.IsPlaying(chime));
+    EXPECT_TRUE(sound.IsPlaying(click));
+}
+
+// An MP3's length is not known without playing it, so without a device it cannot stand in for
+// the time it would play: it does not start, and a caller shows no playing mark for it.
+TEST(LinuxSoundSilent, Mp3DoesNotStart)
+{
+    LinuxSound sound(LinuxSound::TOutput::Silent);
+    test::TempDataDir dir;
+    QSignalSpy spy(&sound, &ISound::Finished);
+    EXPECT_EQ(sound.Play(dir.Write(QStringLiteral("song.MP3"), QByteArray(8192, 'Z'))), 0);
     EXPECT_EQ(spy.count(), 0);
 }
 

@@ -374,12 +374,17 @@ TEST_F(LauncherTest, FailedStartIsRetriedWithTheDefaultAction)
 TEST_F(LauncherTest, TargetIsExpandedAndMadeAbsolute)
 {
     qputenv("QB_LAUNCH_TOOLS", "tools");
-    Click(Exec(QStringLiteral("./${QB_LAUNCH_TOOLS}/../run.sh"), QStringLiteral("$QB_LAUNCH_TOOLS")));
+    Click(Exec(QStringLiteral("./%QB_LAUNCH_TOOLS%/../run.sh"), QStringLiteral("%QB_LAUNCH_TOOLS%")));
     ASSERT_EQ(Shell.Opened.size(), 1);
     EXPECT_EQ(Shell.Opened[0].Target, Data.FilePath(QStringLiteral("run.sh")));
     EXPECT_EQ(Shell.Opened[0].Folder, Data.Path().chopped(1));
     // Parameters are handed on as typed: the program, not the bar, decides what they mean.
-    EXPECT_EQ(Shell.Opened[0].Params, QStringLiteral("$QB_LAUNCH_TOOLS"));
+    EXPECT_EQ(Shell.Opened[0].Params, QStringLiteral("%QB_LAUNCH_TOOLS%"));
+    // A dollar sign belongs to the file's name.
+    Clock.Advance(1000);
+    Click(Exec(QStringLiteral("/srv/$QB_LAUNCH_TOOLS/${QB_LAUNCH_TOOLS}.sh")));
+    ASSERT_EQ(Shell.Opened.size(), 2);
+    EXPECT_EQ(Shell.Opened[1].Target, QStringLiteral("/srv/$QB_LAUNCH_TOOLS/${QB_LAUNCH_TOOLS}.sh"));
     qunsetenv("QB_LAUNCH_TOOLS");
 }
 
@@ -461,6 +466,25 @@ TEST_F(LauncherTest, SoundThatCannotPlayGetsNoMark)
     Click(Exec(QStringLiteral("/snd/missing.wav")));
     EXPECT_EQ(Launcher->WavButton(), -1);
     EXPECT_EQ(Launcher->LastLaunched(), QStringLiteral("/snd/missing.wav"));
+}
+
+TEST_F(LauncherTest, Mp3ThatEndsOrFailsLosesItsMark)
+{
+    const TButtonEntry mp3 = Exec(QStringLiteral("/snd/m.mp3"));
+    Click(mp3);
+    ASSERT_EQ(Launcher->Mp3Button(), 0);
+    Host.Log.clear();
+    // The player reached the end, or gave up on a file it cannot play.
+    Sound.End(QStringLiteral("/snd/m.mp3"));
+    EXPECT_EQ(Launcher->Mp3Button(), -1);
+    EXPECT_TRUE(Launcher->PlayingMp3().isEmpty());
+    EXPECT_EQ(Host.Log, QStringList { "DrawBank" });
+    // The next click plays it again instead of stopping it.
+    Clock.Advance(1000);
+    Click(mp3);
+    EXPECT_EQ(Launcher->Mp3Button(), 0);
+    EXPECT_EQ(Sound.Played.size(), 2);
+    EXPECT_TRUE(Sound.Stopped.isEmpty());
 }
 
 TEST_F(LauncherTest, PowerCommandWaitsForItsExitSound)

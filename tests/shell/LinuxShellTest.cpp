@@ -217,25 +217,41 @@ TEST_F(LinuxShellTest, DocumentsFoldersAndAddressesGoToTheDesktopsOpener)
         QString(), TShowState::Normal));
 }
 
-TEST_F(LinuxShellTest, RunasGoesThroughPkexecWithFolderAndDisplay)
+// What an elevated start would run: pkexec is a stand-in that runs its command as the current
+// user, in the bare environment and the folder pkexec gives, and the real env and shell do the
+// rest. A program path with "=" must not be read as a setting, which would make the next
+// argument the command.
+TEST_F(LinuxShellTest, RunasStartsExactlyTheProgramWithItsFolderAndDisplay)
 {
-    const QString out = Dir.FilePath(QStringLiteral("pkexec.txt"));
-    RecordingProgram(QStringLiteral("bin/pkexec"), out);
-    const QString program
-        = RecordingProgram(QStringLiteral("tools/admin.sh"), Dir.FilePath(QStringLiteral("x")));
+    const QString pkexec = Dir.Write(QStringLiteral("bin/pkexec"),
+        "#!/bin/sh\ncd / || exit 1\nexec /usr/bin/env -i PATH=/usr/bin:/bin \"$@\"\n");
+    QFile::setPermissions(pkexec, QFile::ReadOwner | QFile::ExeOwner);
+    const QString out = Dir.FilePath(QStringLiteral("admin.txt"));
+    const QString program = Dir.Write(QStringLiteral("tools/mode=fast/admin.sh"),
+        "#!/bin/sh\n"
+        "{ pwd; printf '%s\\n' \"$0\" \"${DISPLAY-<unset>}\" \"${XAUTHORITY-<unset>}\" \"$@\"; } > \""
+            + out.toUtf8() + ".tmp\"\nmv \"" + out.toUtf8() + ".tmp\" \"" + out.toUtf8() + "\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    const QString decoyOut = Dir.FilePath(QStringLiteral("decoy.txt"));
+    const QString decoy = RecordingProgram(QStringLiteral("tools/decoy.sh"), decoyOut);
     const QString folder = QFileInfo(program).path();
-    ASSERT_TRUE(
-        Shell.Open(program, QStringLiteral("RUNAS"), QStringLiteral("-v 'a b'"), folder, TShowState::Normal));
 
-    QStringList expected { QStandardPaths::findExecutable(QStringLiteral("env")),
-        QStringLiteral("--chdir=") + folder };
-    for (const char* name : { "DISPLAY", "XAUTHORITY" })
-        if (qEnvironmentVariableIsSet(name))
-            expected << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
-    expected << program << QStringLiteral("-v") << QStringLiteral("a b");
-    const QStringList recorded = Recorded(out);
-    ASSERT_FALSE(recorded.isEmpty());
-    EXPECT_EQ(recorded.mid(1), expected);
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    const QByteArray oldAuthority = qgetenv("XAUTHORITY");
+    const bool hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+    const bool hadAuthority = qEnvironmentVariableIsSet("XAUTHORITY");
+    qputenv("DISPLAY", ":42");
+    qputenv("XAUTHORITY", Dir.FilePath(QStringLiteral("x=auth")).toUtf8());
+    const bool started = Shell.Open(program, QStringLiteral("RUNAS"),
+        QStringLiteral("'%1' -c 'a b' PATH=/tmp").arg(decoy), folder, TShowState::Normal);
+    hadDisplay ? qputenv("DISPLAY", oldDisplay) : qunsetenv("DISPLAY");
+    hadAuthority ? qputenv("XAUTHORITY", oldAuthority) : qunsetenv("XAUTHORITY");
+    ASSERT_TRUE(started);
+
+    EXPECT_EQ(Recorded(out),
+        (QStringList { folder, program, ":42", Dir.FilePath(QStringLiteral("x=auth")), decoy, "-c", "a b",
+            "PATH=/tmp" }));
+    EXPECT_FALSE(QFileInfo::exists(decoyOut));
 }
 
 TEST_F(LinuxShellTest, DesktopEntryRunsItsExecLine)

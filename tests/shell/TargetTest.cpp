@@ -12,7 +12,7 @@
 namespace qb {
 namespace {
 
-TEST(ExpandEnvironment, ReplacesTheThreeReferenceForms)
+TEST(ExpandEnvironment, ReplacesPercentReferencesOnly)
 {
     qputenv("QB_TT_DIR", "/opt/tools");
     qputenv("QB_TT_X", "ex");
@@ -21,25 +21,25 @@ TEST(ExpandEnvironment, ReplacesTheThreeReferenceForms)
         const char* In;
         const char* Out;
     } rows[] = {
-        { "$QB_TT_DIR/run", "/opt/tools/run" },
-        { "${QB_TT_DIR}run", "/opt/toolsrun" },
         { "%QB_TT_DIR%\\run", "/opt/tools\\run" },
-        { "a$QB_TT_X.b", "aex.b" },
-        { "$QB_TT_X$QB_TT_X%QB_TT_X%${QB_TT_X}", "exexexex" },
+        { "%QB_TT_X%%QB_TT_X%.b", "exex.b" },
+        // A dollar sign is part of a file name, even where a variable of that name exists.
+        { "/music/$QB_TT_X.mp3", "/music/$QB_TT_X.mp3" },
+        { "${QB_TT_DIR}run $QB_TT_X%QB_TT_X%", "${QB_TT_DIR}run $QB_TT_Xex" },
         // Unknown references and lone signs stay as written.
-        { "$QB_TT_UNSET/${QB_TT_UNSET}/%QB_TT_UNSET%", "$QB_TT_UNSET/${QB_TT_UNSET}/%QB_TT_UNSET%" },
+        { "%QB_TT_UNSET%/x", "%QB_TT_UNSET%/x" },
         { "100% sure, $5, ${, %%", "100% sure, $5, ${, %%" },
         { "%QB_TT_UNSET%QB_TT_X%", "%QB_TT_UNSETex" },
-        { "cost$", "cost$" },
+        { "cost%", "cost%" },
     };
     for (const auto& row : rows)
         EXPECT_EQ(ExpandEnvironment(QString::fromLatin1(row.In)), QString::fromLatin1(row.Out)) << row.In;
 
     // An expansion beyond the limit leaves the text as it was.
     qputenv("QB_TT_BIG", QByteArray(20000, 'x'));
-    EXPECT_EQ(
-        ExpandEnvironment(QStringLiteral("$QB_TT_BIG$QB_TT_BIG")), QStringLiteral("$QB_TT_BIG$QB_TT_BIG"));
-    EXPECT_EQ(ExpandEnvironment(QStringLiteral("$QB_TT_BIG")).size(), 20000);
+    EXPECT_EQ(ExpandEnvironment(QStringLiteral("%QB_TT_BIG%%QB_TT_BIG%")),
+        QStringLiteral("%QB_TT_BIG%%QB_TT_BIG%"));
+    EXPECT_EQ(ExpandEnvironment(QStringLiteral("%QB_TT_BIG%")).size(), 20000);
     for (const char* name : { "QB_TT_DIR", "QB_TT_X", "QB_TT_BIG" })
         qunsetenv(name);
 }

@@ -31,6 +31,21 @@ TRunningBar::~TRunningBar()
     }
 }
 
+void TRunningBar::SetEnvironment(const QProcessEnvironment& environment)
+{
+    FProcess.setProcessEnvironment(environment);
+}
+
+void TRunningBar::SetChildSetup(const std::function<void()>& setup)
+{
+    FProcess.setChildProcessModifier(setup);
+}
+
+qint64 TRunningBar::ProcessId() const
+{
+    return FProcess.state() == QProcess::NotRunning ? 0 : FProcess.processId();
+}
+
 bool TRunningBar::Start(const QStringList& args, int timeoutMs)
 {
     FProcess.setArguments(args);

@@ -7,12 +7,13 @@
 
 namespace qb {
 
-// Power commands through logind on the system bus. `forced` makes a command non-interactive:
-// logind then refuses rather than asking for a password, and does not wait for programs
-// beyond what its inhibitor rules allow. Log off without `forced` asks the desktop's session
-// manager to end the session, so programs may still save or object; when no known session
-// manager runs, and always with `forced`, logind ends the session. Calls do not wait for the
-// answer; a refusal is written to the debug output. UI thread.
+// Power commands. Plain restart, turn off and log off ask the desktop's session manager, so
+// running programs may save their work or object; where no known session manager runs (or the
+// one that runs lacks the command) logind does them. Forced ones go to logind at once and do
+// not ask programs; log off then ends the session. Hibernate and stand-by always go to logind.
+// logind is always called interactively: where the system wants a password for a command,
+// polkit may ask for it, so a forced command is never refused where a plain one would work.
+// Calls do not wait for the answer; a refusal is written to the debug output. UI thread.
 class LinuxPower final : public IPower {
 public:
     explicit LinuxPower(QDBusConnection system = QDBusConnection::systemBus(),
@@ -25,8 +26,6 @@ public:
     void LogOff(bool forced) override;
 
 private:
-    void CallManager(const QString& method, bool forced);
-
     QDBusConnection FSystem;
     QDBusConnection FSession;
 };

@@ -125,19 +125,25 @@ bool LinuxShell::StartProgram(
     if (elevate) {
         const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
         const QString env = QStandardPaths::findExecutable(QStringLiteral("env"));
-        if (pkexec.isEmpty() || env.isEmpty()) {
+        const QString shell = QStringLiteral("/bin/sh");
+        if (pkexec.isEmpty() || env.isEmpty() || !QFileInfo(shell).isExecutable()) {
             qCWarning(lcShell) << "cannot start elevated (no pkexec):" << program;
             return false;
         }
         // pkexec starts the program in a bare environment in root's home: the folder and the
-        // display go along through env, so programs with windows can show them.
+        // display go along through env, so programs with windows can show them. env takes
+        // every leading argument with "=" for a setting, so the program and its arguments
+        // never come next to it: a fixed shell command gets them as data and runs them as
+        // they are.
         QStringList prefix { env };
         if (!folder.isEmpty())
             prefix << QStringLiteral("--chdir=") + folder;
         for (const char* name : { "DISPLAY", "XAUTHORITY" })
             if (qEnvironmentVariableIsSet(name))
                 prefix << QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name);
-        argv = prefix + QStringList { program } + args;
+        prefix << shell << QStringLiteral("-c") << QStringLiteral("exec \"$0\" \"$@\"");
+        // Absolute, so the shell neither searches PATH nor reads it as an option.
+        argv = prefix + QStringList { QFileInfo(program).absoluteFilePath() } + args;
         executable = pkexec;
         workFolder.clear();
     }

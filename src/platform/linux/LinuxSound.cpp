@@ -61,9 +61,11 @@ int LinuxSound::Play(const QString& source)
     QFile file(source);
     if (!file.exists())
         return 0;
+    const bool output = HasAudioOutput();
+    // Without a device an MP3 could only pretend to play for a length nobody knows.
+    if (IsMp3(source) && !output)
+        return 0;
 
-    const int id = FNextId++;
-    TVoice voice;
     int fallbackMs = KMp3FallbackMs;
     if (!IsMp3(source)) {
         // Reading the header is cheap; the length bounds how long a silent sound "plays".
@@ -72,42 +74,62 @@ int LinuxSound::Play(const QString& source)
         fallbackMs = WavDurationMs(file.read(1 << 16)).value_or(0);
     }
 
-    if (HasAudioOutput()) {
-        if (IsMp3(source)) {
-            auto* player = new QMediaPlayer(this);
-            auto* output = new QAudioOutput(player);
-            player->setAudioOutput(output);
-            connect(player, &QMediaPlayer::mediaStatusChanged, this,
-                [this, id](QMediaPlayer::MediaStatus status) {
-                    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                        Finish(id);
-                });
-            connect(player, &QMediaPlayer::errorOccurred, this, [this, id] { Finish(id); });
-            player->setSource(SourceUrl(source));
-            player->play();
-            voice.Player = player;
-        } else {
-            auto* effect = new QSoundEffect(this);
-            connect(effect, &QSoundEffect::playingChanged, this, [this, id, effect] {
-                if (!effect->isPlaying())
-                    Finish(id);
-            });
-            connect(effect, &QSoundEffect::statusChanged, this, [this, id, effect] {
-                if (effect->status() == QSoundEffect::Error)
-                    Finish(id);
-            });
-            effect->setSource(SourceUrl(source));
-            effect->play();
-            voice.Player = effect;
-        }
-        fallbackMs += KFallbackSlackMs;
-    }
-
+    const int id = FNextId++;
+    TVoice& voice = FVoices[id];
     voice.Fallback = new QTimer(this);
     voice.Fallback->setSingleShot(true);
     connect(voice.Fallback, &QTimer::timeout, this, [this, id] { Finish(id); });
-    voice.Fallback->start(fallbackMs);
-    FVoices.insert(id, voice);
+
+    // The players' reports are queued: one that gives up at once must not end the sound
+    // before the caller has its id.
+    if (output && IsMp3(source)) {
+        auto* player = new QMediaPlayer(this);
+        auto* audio = new QAudioOutput(player);
+        player->setAudioOutput(audio);
+        connect(
+            player, &QMediaPlayer::mediaStatusChanged, this,
+            [this, id](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+                    Finish(id);
+            },
+            Qt::QueuedConnection);
+        // A player that stops by itself has reached the end or given up.
+        connect(
+            player, &QMediaPlayer::playbackStateChanged, this,
+            [this, id](QMediaPlayer::PlaybackState state) {
+                if (state == QMediaPlayer::StoppedState)
+                    Finish(id);
+            },
+            Qt::QueuedConnection);
+        connect(
+            player, &QMediaPlayer::errorOccurred, this, [this, id] { Finish(id); }, Qt::QueuedConnection);
+        voice.Player = player;
+        player->setSource(SourceUrl(source));
+        player->play();
+    } else if (output) {
+        auto* effect = new QSoundEffect(this);
+        // By the time a queued report arrives the effect may be gone: it is looked up again.
+        connect(
+            effect, &QSoundEffect::playingChanged, this,
+            [this, id] {
+                const auto* e = qobject_cast<const QSoundEffect*>(FVoices.value(id).Player.data());
+                if (e && !e->isPlaying())
+                    Finish(id);
+            },
+            Qt::QueuedConnection);
+        connect(
+            effect, &QSoundEffect::statusChanged, this,
+            [this, id] {
+                const auto* e = qobject_cast<const QSoundEffect*>(FVoices.value(id).Player.data());
+                if (e && e->status() == QSoundEffect::Error)
+                    Finish(id);
+            },
+            Qt::QueuedConnection);
+        voice.Player = effect;
+        effect->setSource(SourceUrl(source));
+        effect->play();
+    }
+    voice.Fallback->start(output ? fallbackMs + KFallbackSlackMs : fallbackMs);
     return id;
 }
 

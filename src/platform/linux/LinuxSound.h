@@ -10,8 +10,10 @@ class QTimer;
 namespace qb {
 
 // Qt Multimedia playback: QSoundEffect for WAV, QMediaPlayer for MP3. Without an audio device
-// (or when `silent` is asked for) nothing is played, but every sound still finishes after its
-// length, so callers that wait for the end behave the same everywhere.
+// (or when `silent` is asked for) nothing is played, but every WAV still finishes after its
+// length, so callers that wait for the end behave the same everywhere; an MP3, whose length is
+// not known without a player, does not start then. A file the player cannot play ends as soon
+// as the player says so.
 class LinuxSound final : public ISound {
     Q_OBJECT
 public:
