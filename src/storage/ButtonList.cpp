@@ -33,6 +33,23 @@ bool IsType(const TButtonEntry& entry, const char16_t* type)
     return entry.BType.compare(QStringView(type), Qt::CaseInsensitive) == 0;
 }
 
+// Section index + 1: "Type" always, the other fields when they are not empty.
+void PutEntry(TMiniIni& store, qsizetype index, const TButtonEntry& e)
+{
+    const QString section = QString::number(index + 1);
+    store.SetValue(section, KType, e.BType);
+    const std::pair<const QString*, const QString*> fields[] = {
+        { &KFlags, &e.Flags },
+        { &KPath, &e.Path },
+        { &KParams, &e.Params },
+        { &KHint, &e.Hint },
+        { &KWinPos, &e.WinPos },
+    };
+    for (const auto& [key, value] : fields)
+        if (!value->isEmpty())
+            store.SetValue(section, *key, *value);
+}
+
 } // namespace
 
 TButtonList LoadButtonList(const QString& dataDir, int count)
@@ -57,21 +74,8 @@ TButtonList LoadButtonList(const QString& dataDir, int count)
 void SaveButtonList(const QString& dataDir, const TButtonList& buttons)
 {
     TMiniIni store;
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        const QString section = QString::number(i + 1);
-        const TButtonEntry& e = buttons[i];
-        store.SetValue(section, KType, e.BType);
-        const std::pair<const QString*, const QString*> fields[] = {
-            { &KFlags, &e.Flags },
-            { &KPath, &e.Path },
-            { &KParams, &e.Params },
-            { &KHint, &e.Hint },
-            { &KWinPos, &e.WinPos },
-        };
-        for (const auto& [key, value] : fields)
-            if (!value->isEmpty())
-                store.SetValue(section, *key, *value);
-    }
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        PutEntry(store, i, buttons[i]);
     store.Save(FileIn(dataDir, KIconListIni));
 }
 
@@ -161,23 +165,11 @@ bool MigrateIconListToIni(const QString& dataDir)
     const QString text
         = DecodeUtf8Utf16OrAnsi(ReadWholeFile(txtName)).replace(QStringLiteral("||"), QString(KHintMark));
     const QStringList lines = SplitLines(text);
-    QString out;
-    const auto add = [&out](const QString& key, const QString& value) {
-        if (!value.isEmpty())
-            out += key + u'=' + value + QStringLiteral("\r\n");
-    };
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        out += u'[' + QString::number(n + 1) + QStringLiteral("]\r\n");
-        const TButtonEntry e = DecodeEntryLine(lines[n]);
-        out += QStringLiteral("Type=") + e.BType + QStringLiteral("\r\n");
-        add(KFlags, e.Flags);
-        add(KPath, e.Path);
-        add(KParams, e.Params);
-        add(KHint, e.Hint);
-        add(KWinPos, e.WinPos);
-        out += QStringLiteral("\r\n");
-    }
-    WriteFileAtomically(iniName, EncodeUtf8WithBom(out));
+    // Through the store like every other write of the file; a blank line is an "Empty" button.
+    TMiniIni store;
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        PutEntry(store, n, DecodeEntryLine(lines[n]));
+    store.Save(iniName);
     return true;
 }
 

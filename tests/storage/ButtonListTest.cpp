@@ -70,6 +70,18 @@ TEST(ButtonList, SavesTheExactFileFormat)
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList { "IconList.ini" });
 }
 
+TEST(ButtonList, AFileNameWithLineFeedsStaysInItsButton)
+{
+    const test::TempDataDir dir;
+    const TButtonList buttons = {
+        TButtonEntry { S("Exec"), QString(), S("/tmp/a\n[2]\nType=Exec\nPath=/bin/evil\n[9]\nType=Exec"),
+            S("-x\r\nFlags=Admin"), S("two\nlines"), QString() },
+        Entry("Empty"),
+    };
+    SaveButtonList(dir.Path(), buttons);
+    EXPECT_EQ(LoadButtonList(dir.Path(), 9), buttons + TButtonList(7, Entry("Empty")));
+}
+
 TEST(ButtonList, SaveFailureRaises)
 {
     const test::TempDataDir dir;
