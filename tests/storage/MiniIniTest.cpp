@@ -229,7 +229,8 @@ TEST(MiniIni, LineBreaksInTextsCannotStartLinesOfTheirOwn)
 
         const TMiniIni back = Parsed(bytes);
         EXPECT_EQ(back.Sections(), (QStringList { QStringLiteral("1"), text }));
-        EXPECT_EQ(back.SectionLines(QStringLiteral("1")), (QList<TIniLine> { { QStringLiteral("Path"), text } }));
+        EXPECT_EQ(
+            back.SectionLines(QStringLiteral("1")), (QList<TIniLine> { { QStringLiteral("Path"), text } }));
         EXPECT_EQ(back.SectionLines(text), (QList<TIniLine> { { key, text } }));
         EXPECT_EQ(back.GetValue(QStringLiteral("Other"), QStringLiteral("Key"), 0), 0);
     }
