@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -50,14 +52,9 @@ void PutEntry(TMiniIni& store, qsizetype index, const TButtonEntry& e)
             store.SetValue(section, *key, *value);
 }
 
-} // namespace
-
-TButtonList LoadButtonList(const QString& dataDir, int count)
+// Entries from section i + 1 of the store, as many as the list holds.
+void FillFrom(const TMiniIni& store, TButtonList& buttons)
 {
-    TButtonList buttons(qMax(count, 0));
-    TMiniIni store;
-    if (!store.Parse(FileIn(dataDir, KIconListIni)))
-        return buttons;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const QString section = QString::number(i + 1);
         TButtonEntry& e = buttons[i];
@@ -68,6 +65,48 @@ TButtonList LoadButtonList(const QString& dataDir, int count)
         e.Hint = store.GetValue(section, KHint, QString());
         e.WinPos = store.GetValue(section, KWinPos, QString());
     }
+}
+
+// The highest button number with a section of its own in the store, up to the longest list.
+int HighestStoredButton(const TMiniIni& store)
+{
+    int highest = 0;
+    for (const QString& section : store.Sections()) {
+        bool ok = false;
+        const int number = section.toInt(&ok);
+        if (ok && number > highest && number <= KMaxButtonListLength && QString::number(number) == section
+            && !store.SectionLines(section).isEmpty())
+            highest = number;
+    }
+    return highest;
+}
+
+} // namespace
+
+int ButtonListLength(int rows, int cols, int banks, int stored)
+{
+    const auto factor = [](int n) { return qint64(std::clamp(n, 1, KMaxButtonListLength)); };
+    const qint64 length = std::min(factor(rows) * factor(cols) * factor(banks), qint64(KMaxButtonListLength));
+    if (rows >= 1 && cols >= 1 && banks >= 1)
+        return int(length);
+    return int(std::max(length, qint64(std::clamp(stored, 0, KMaxButtonListLength))));
+}
+
+TButtonList LoadButtonList(const QString& dataDir, int count)
+{
+    TButtonList buttons(qMax(count, 0));
+    TMiniIni store;
+    if (store.Parse(FileIn(dataDir, KIconListIni)))
+        FillFrom(store, buttons);
+    return buttons;
+}
+
+TButtonList LoadButtonList(const QString& dataDir, int rows, int cols, int banks)
+{
+    TMiniIni store;
+    store.Parse(FileIn(dataDir, KIconListIni));
+    TButtonList buttons(ButtonListLength(rows, cols, banks, HighestStoredButton(store)));
+    FillFrom(store, buttons);
     return buttons;
 }
 

@@ -101,8 +101,11 @@ void TLayout::SetDpiScale(double dpiScale)
 
 void TLayout::NewSize(const TSettings& settings)
 {
-    // The reader keeps the settings in their bounds; they are held there again because every
-    // size, index and divisor below depends on them.
+    // The settings file is read without bounds (Part 2.2), so this is where the layout guards
+    // what it divides by and what sizes the bitmap: rows and columns within the preferences'
+    // 1..32, the frame, padding and label sizes within theirs. The button list keeps its own
+    // length (ButtonListLength), at least what these pages show unless the layout asks for
+    // more than KMaxButtonListLength buttons; every user of a cell checks it against the list.
     Rows = std::clamp(settings.Rows, 1, 32);
     Cols = std::clamp(settings.Cols, 1, 32);
     CellsPerPage = Rows * Cols;

@@ -178,6 +178,28 @@ TEST(LayoutGeometry, OutOfRangeSettingsStayInBounds)
     EXPECT_EQ(small.IconW, 16);
     EXPECT_EQ(small.Switcher.Thickness, 8);
     EXPECT_EQ(small.Zoom, 1.0);
+
+    // The settings file is read without bounds: huge values give the largest bar the
+    // preferences can make, not a bitmap of absurd size.
+    TLayout huge = Layout([](TSettings& s) {
+        s.Rows = 100000;
+        s.Cols = std::numeric_limits<int>::max();
+        s.Banks = std::numeric_limits<int>::max();
+        s.ShowFrames = 65535;
+        s.IconPad = std::numeric_limits<int>::max();
+        s.FontSize = std::numeric_limits<int>::max();
+        s.TextBelow = true;
+        s.CheviPos = std::numeric_limits<int>::min();
+    });
+    EXPECT_EQ(huge.Rows, 32);
+    EXPECT_EQ(huge.Cols, 32);
+    EXPECT_EQ(huge.CellsPerPage, 1024);
+    EXPECT_EQ(huge.Inset, 2 + 32);
+    EXPECT_EQ(huge.CellW, 32 + 68);
+    EXPECT_EQ(huge.CellH, 32 + 68 + 24);
+    EXPECT_EQ(huge.BarW, 32 * 100 + 16);
+    EXPECT_EQ(huge.BarH, 32 * 124);
+    EXPECT_EQ(huge.CellAtPoint(QPoint(huge.BarW - 1, 0), huge.WindowSize()), 31);
 }
 
 TEST(LayoutHitTest, CellAtPoint)

@@ -217,6 +217,10 @@ TEST(PageFrames, RaisedSunkenAndEtchedRings)
         { "two raised rings", 2, false, false, true, KLight, KDark, KLight, KDark },
         { "etched", 3, false, false, true, KDark, KLight, KLight, KDark },
         { "etched and pressed", 3, true, false, true, KLight, KDark, KDark, KLight },
+        // The file may hold any value up to 65535: above 2 two rings, etched only for 3.
+        { "four: two raised rings", 4, false, false, true, KLight, KDark, KLight, KDark },
+        { "65535: two raised rings", 65535, false, false, true, KLight, KDark, KLight, KDark },
+        { "negative: none", -1, false, false, true, KFace, KFace, 0, 0 },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -253,7 +257,8 @@ TEST(PageFrames, RaisedSunkenAndEtchedRings)
 
         // The neighbour is never pressed.
         const TRingPixels next = RingOf(bar.Layout.CellRect(1));
-        EXPECT_EQ(page.Pixel(next.RightSide.x(), next.RightSide.y()), c.ShowFrames == 3 ? KLight : KDark);
+        const TColor32 nextRight = c.ShowFrames == 3 ? KLight : c.ShowFrames < 1 ? KFace : KDark;
+        EXPECT_EQ(page.Pixel(next.RightSide.x(), next.RightSide.y()), nextRight);
     }
 }
 
