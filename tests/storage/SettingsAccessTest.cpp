@@ -321,6 +321,27 @@ TEST_F(SettingsAccess, HotKeysRegisterAndOnlyRegisteredOnesAreWrittenBack)
     EXPECT_EQ(Settings.HotKeyCodes[0], 0);
 }
 
+TEST_F(SettingsAccess, HotKeysOfWindowsCopiesRegisterAndAreWrittenBackAsTheyWere)
+{
+    // A file of a Windows copy names keys outside the notation's table by the German layout.
+    const QByteArray file = "[HotKeys]\r\nFlipPages=Strg+Pause\r\nDisplayOff=Strg+Druck\r\n"
+                            "ScreenSaver=Strg+Num 1\r\nHideWindow=Strg+#\r\nOptions=Umsch+Strg+\xC3\x9F\r\n"
+                            "Clippings=Strg+Num +\r\n";
+    Read("\xEF\xBB\xBF" + file);
+    const auto ctrl = Qt::ControlModifier;
+    EXPECT_EQ(HotKeys.Registered.value(0), QKeyCombination(ctrl, Qt::Key_Pause));
+    EXPECT_EQ(HotKeys.Registered.value(1), QKeyCombination(ctrl, Qt::Key_Print));
+    EXPECT_EQ(HotKeys.Registered.value(2), QKeyCombination(ctrl | Qt::KeypadModifier, Qt::Key_1));
+    EXPECT_EQ(HotKeys.Registered.value(3), QKeyCombination(ctrl, Qt::Key_NumberSign));
+    EXPECT_EQ(HotKeys.Registered.value(4), QKeyCombination(Qt::ShiftModifier | ctrl, Qt::Key_ssharp));
+    EXPECT_EQ(HotKeys.Registered.value(5), QKeyCombination(ctrl | Qt::KeypadModifier, Qt::Key_Plus));
+    Write();
+    QByteArray hotKeys = "[HotKeys]\r\n";
+    for (const TIniLine& line : Store.SectionLines(QStringLiteral("HotKeys")))
+        hotKeys += (line.Name + u'=' + line.Value + QStringLiteral("\r\n")).toUtf8();
+    EXPECT_EQ(hotKeys, file);
+}
+
 TEST_F(SettingsAccess, WritePassOrderAndIgnoredFailures)
 {
     Read("");
