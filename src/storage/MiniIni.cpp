@@ -19,9 +19,10 @@ QString Folded(const QString& name)
 // CR and LF end a line of the file: written as they are, a value (a file name may hold a line
 // feed) would start lines of its own and could add keys or sections. The writer carries them as
 // KLineMark + "r" and KLineMark + "n", and the parser turns them back, so every text comes back
-// as it was set. KLineMark is a private-use character no program writes; it is doubled only
-// where it stands before "r", "n", itself or a line break, so every text without line breaks is
-// written exactly as before and as other copies of the program read it.
+// as it was set. KLineMark is a private-use character that settings and button texts do not
+// hold in practice; it is doubled only where it stands before "r", "n", itself or a line break,
+// so every text without line breaks is written exactly as before and as other copies of the
+// program read it.
 constexpr char16_t KLineMark = u'\uE000';
 
 bool NeedsDoubledMark(const QString& text, qsizetype next)
