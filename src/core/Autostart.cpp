@@ -9,17 +9,43 @@ namespace qb {
 
 namespace {
 
-// Exec values quote arguments in double quotes; inside them ", `, $ and \ are escaped.
-QString QuoteExecArgument(const QString& arg)
+// A string value of a desktop entry (the desktop entry format's string type): a backslash
+// and the control characters that would end or bend the line are escaped, and so are blanks at
+// either end, which readers trim.
+QString StringValue(const QString& value)
+{
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u' ' && (i == 0 || i == value.size() - 1))
+            out += QStringLiteral("\\s");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// One argument of an Exec value, always quoted: inside the double quotes '"', '`', '$' and '\'
+// are escaped with a backslash, and a literal '%' is written "%%" (a field code otherwise). The
+// Exec value as a whole is a string value and is escaped once more (StringValue).
+QString ExecArgument(const QString& arg)
 {
     QString quoted;
     for (QChar c : arg) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted += u'\\';
+        else if (c == u'%')
+            quoted += u'%';
         quoted += c;
     }
-    // The value itself is a desktop-entry string: its backslashes are escaped once more.
-    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
     return u'"' + quoted + u'"';
 }
 
@@ -36,14 +62,12 @@ QString AutostartFile(const QString& bareName)
 QString AutostartEntry(const QString& exeFile)
 {
     const QFileInfo exe(exeFile);
-    QString path = exe.absolutePath();
-    path.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Quillbar\n"
                           "Comment=Quick-start toolbar\n")
-        + QStringLiteral("Exec=") + QuoteExecArgument(exe.absoluteFilePath()) + u'\n'
-        + QStringLiteral("Path=") + path + u'\n'
+        + QStringLiteral("Exec=") + StringValue(ExecArgument(exe.absoluteFilePath())) + u'\n'
+        + QStringLiteral("Path=") + StringValue(exe.absolutePath()) + u'\n'
         + QStringLiteral("Terminal=false\n"
                          "X-GNOME-Autostart-enabled=true\n");
 }

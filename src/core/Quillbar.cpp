@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -222,7 +223,9 @@ void TQuillbar1::FadeTick()
 void TQuillbar1::LoadAll()
 {
     SettingsAccess(QStringLiteral("Read"));
-    const int count = FSettings.Rows * FSettings.Cols * FSettings.Banks;
+    const int rows = FSettings.Rows;
+    const int cols = FSettings.Cols;
+    const int banks = FSettings.Banks;
 
     FIcons.Clear();
     try {
@@ -232,26 +235,30 @@ void TQuillbar1::LoadAll()
         if (QFileInfo::exists(FLoc.DataDir + KBitmapsStream))
             qWarning("Icon store partly unreadable: %s", error.what());
     }
-    FIcons.TopUp(count);
-    FIcons.PrepareForDrawing();
 
     try {
         MigrateIconListToIni(FLoc.DataDir);
     } catch (const std::exception& error) {
         qWarning("Legacy button list not converted: %s", error.what());
     }
+    // The settings are read without bounds; the length of the list is guarded in one place
+    // (ButtonListLength), which never drops a button the file holds.
     try {
-        FButtons = LoadButtonList(FLoc.DataDir, count);
+        FButtons = LoadButtonList(FLoc.DataDir, rows, cols, banks);
         FButtonListUnread = false;
     } catch (const std::exception& error) {
         // The file stays as it is: saving these empty buttons over it would lose it for good.
         qWarning("Button list unreadable, the buttons start empty and are not saved: %s", error.what());
-        FButtons = TButtonList(qMax(count, 0));
+        FButtons = TButtonList(ButtonListLength(rows, cols, banks, 0));
         FButtonListUnread = true;
     }
+    // Image i belongs to button i: the store holds at least one image per button (it is never
+    // shortened here).
+    FIcons.TopUp(int(FButtons.size()));
+    FIcons.PrepareForDrawing();
     FIconStoreHash = FIcons.Hash();
     ScanSpecialPositions();
-    FCurPage = qBound(0, FCurPage, FSettings.Banks - 1);
+    FCurPage = qBound(0, FCurPage, std::max(1, banks) - 1);
     // At start-up these follow the layout; on a reload they come here.
     if (FCreated) {
         if (FSettings.SkinName != QLatin1String("None"))

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -33,14 +35,26 @@ bool IsType(const TButtonEntry& entry, const char16_t* type)
     return entry.BType.compare(QStringView(type), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-TButtonList LoadButtonList(const QString& dataDir, int count)
+// Section index + 1: "Type" always, the other fields when they are not empty.
+void PutEntry(TMiniIni& store, qsizetype index, const TButtonEntry& e)
 {
-    TButtonList buttons(qMax(count, 0));
-    TMiniIni store;
-    if (!store.Parse(FileIn(dataDir, KIconListIni)))
-        return buttons;
+    const QString section = QString::number(index + 1);
+    store.SetValue(section, KType, e.BType);
+    const std::pair<const QString*, const QString*> fields[] = {
+        { &KFlags, &e.Flags },
+        { &KPath, &e.Path },
+        { &KParams, &e.Params },
+        { &KHint, &e.Hint },
+        { &KWinPos, &e.WinPos },
+    };
+    for (const auto& [key, value] : fields)
+        if (!value->isEmpty())
+            store.SetValue(section, *key, *value);
+}
+
+// Entries from section i + 1 of the store, as many as the list holds.
+void FillFrom(const TMiniIni& store, TButtonList& buttons)
+{
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const QString section = QString::number(i + 1);
         TButtonEntry& e = buttons[i];
@@ -51,27 +65,56 @@ TButtonList LoadButtonList(const QString& dataDir, int count)
         e.Hint = store.GetValue(section, KHint, QString());
         e.WinPos = store.GetValue(section, KWinPos, QString());
     }
+}
+
+// The highest button number with a section of its own in the store, up to the longest list.
+int HighestStoredButton(const TMiniIni& store)
+{
+    int highest = 0;
+    for (const QString& section : store.Sections()) {
+        bool ok = false;
+        const int number = section.toInt(&ok);
+        if (ok && number > highest && number <= KMaxButtonListLength && QString::number(number) == section
+            && !store.SectionLines(section).isEmpty())
+            highest = number;
+    }
+    return highest;
+}
+
+} // namespace
+
+int ButtonListLength(int rows, int cols, int banks, int stored)
+{
+    const auto factor = [](int n) { return qint64(std::clamp(n, 1, KMaxButtonListLength)); };
+    const qint64 length = std::min(factor(rows) * factor(cols) * factor(banks), qint64(KMaxButtonListLength));
+    if (rows >= 1 && cols >= 1 && banks >= 1)
+        return int(length);
+    return int(std::max(length, qint64(std::clamp(stored, 0, KMaxButtonListLength))));
+}
+
+TButtonList LoadButtonList(const QString& dataDir, int count)
+{
+    TButtonList buttons(qMax(count, 0));
+    TMiniIni store;
+    if (store.Parse(FileIn(dataDir, KIconListIni)))
+        FillFrom(store, buttons);
+    return buttons;
+}
+
+TButtonList LoadButtonList(const QString& dataDir, int rows, int cols, int banks)
+{
+    TMiniIni store;
+    store.Parse(FileIn(dataDir, KIconListIni));
+    TButtonList buttons(ButtonListLength(rows, cols, banks, HighestStoredButton(store)));
+    FillFrom(store, buttons);
     return buttons;
 }
 
 void SaveButtonList(const QString& dataDir, const TButtonList& buttons)
 {
     TMiniIni store;
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        const QString section = QString::number(i + 1);
-        const TButtonEntry& e = buttons[i];
-        store.SetValue(section, KType, e.BType);
-        const std::pair<const QString*, const QString*> fields[] = {
-            { &KFlags, &e.Flags },
-            { &KPath, &e.Path },
-            { &KParams, &e.Params },
-            { &KHint, &e.Hint },
-            { &KWinPos, &e.WinPos },
-        };
-        for (const auto& [key, value] : fields)
-            if (!value->isEmpty())
-                store.SetValue(section, *key, *value);
-    }
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        PutEntry(store, i, buttons[i]);
     store.Save(FileIn(dataDir, KIconListIni));
 }
 
@@ -161,23 +204,11 @@ bool MigrateIconListToIni(const QString& dataDir)
     const QString text
         = DecodeUtf8Utf16OrAnsi(ReadWholeFile(txtName)).replace(QStringLiteral("||"), QString(KHintMark));
     const QStringList lines = SplitLines(text);
-    QString out;
-    const auto add = [&out](const QString& key, const QString& value) {
-        if (!value.isEmpty())
-            out += key + u'=' + value + QStringLiteral("\r\n");
-    };
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        out += u'[' + QString::number(n + 1) + QStringLiteral("]\r\n");
-        const TButtonEntry e = DecodeEntryLine(lines[n]);
-        out += QStringLiteral("Type=") + e.BType + QStringLiteral("\r\n");
-        add(KFlags, e.Flags);
-        add(KPath, e.Path);
-        add(KParams, e.Params);
-        add(KHint, e.Hint);
-        add(KWinPos, e.WinPos);
-        out += QStringLiteral("\r\n");
-    }
-    WriteFileAtomically(iniName, EncodeUtf8WithBom(out));
+    // Through the store like every other write of the file; a blank line is an "Empty" button.
+    TMiniIni store;
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        PutEntry(store, n, DecodeEntryLine(lines[n]));
+    store.Save(iniName);
     return true;
 }
 

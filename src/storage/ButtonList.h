@@ -14,10 +14,24 @@ using TButtonList = QList<TButtonEntry>;
 inline const QString KIconListIni = QStringLiteral("IconList.ini");
 inline const QString KIconListTxt = QStringLiteral("IconList.txt");
 
-// `count` (Rows x Cols x Banks) entries from "IconList.ini" in `dataDir`: section i + 1 gives
-// entry i; missing sections and a missing file give "Empty" buttons, sections beyond `count`
-// are ignored. A file that exists but cannot be read raises EFileError.
+// The most entries a button list holds: the largest layout the preferences' own ranges can
+// make (32 rows x 32 columns x 8 pages; the dialog refuses more than 4096 in all). Only a
+// hand-edited settings file asks for more.
+inline constexpr int KMaxButtonListLength = 32 * 32 * 8;
+
+// The length of the button list for Rows, Cols and Banks as the settings file holds them (it is
+// read without bounds): Rows x Cols x Banks, no more than KMaxButtonListLength. A
+// factor below 1 counts as 1, as the bar shows such a layout, and then the list also keeps the
+// `stored` buttons the file holds (the highest section number in it), since no count of the
+// layout says how many there are. So a guard never drops a button that a save would write back.
+int ButtonListLength(int rows, int cols, int banks, int stored);
+
+// `count` entries from "IconList.ini" in `dataDir`: section i + 1 gives entry i; missing
+// sections and a missing file give "Empty" buttons, sections beyond `count` are ignored. A file
+// that exists but cannot be read raises EFileError.
 TButtonList LoadButtonList(const QString& dataDir, int count);
+// The list for a layout: ButtonListLength entries, `stored` taken from the file.
+TButtonList LoadButtonList(const QString& dataDir, int rows, int cols, int banks);
 
 // Replaces "IconList.ini" in `dataDir` with the whole list; raises EFileError on failure.
 void SaveButtonList(const QString& dataDir, const TButtonList& buttons);

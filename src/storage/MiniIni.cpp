@@ -16,6 +16,64 @@ QString Folded(const QString& name)
     return name.toCaseFolded();
 }
 
+// CR and LF end a line of the file: written as they are, a value (a file name may hold a line
+// feed) would start lines of its own and could add keys or sections. The writer carries them as
+// KLineMark + "r" and KLineMark + "n", and the parser turns them back, so every text comes back
+// as it was set. KLineMark is a private-use character that settings and button texts do not
+// hold in practice; it is doubled only where it stands before "r", "n", itself or a line break,
+// so every text without line breaks is written exactly as before and as other copies of the
+// program read it.
+constexpr char16_t KLineMark = u'\uE000';
+
+bool NeedsDoubledMark(const QString& text, qsizetype next)
+{
+    if (next >= text.size())
+        return false;
+    const char16_t c = text[next].unicode();
+    return c == u'r' || c == u'n' || c == KLineMark || c == u'\r' || c == u'\n';
+}
+
+QString OneLine(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] != u'\r' && text[i] != u'\n' && text[i] != KLineMark)
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r')
+            out += QStringView(u"\uE000r");
+        else if (c == u'\n')
+            out += QStringView(u"\uE000n");
+        else if (c == KLineMark && NeedsDoubledMark(text, i + 1))
+            out += QStringView(u"\uE000\uE000");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString FromOneLine(const QString& text)
+{
+    if (!text.contains(KLineMark))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t next = i + 1 < text.size() ? text[i + 1].unicode() : u'\0';
+        if (c != KLineMark || (next != u'r' && next != u'n' && next != KLineMark)) {
+            out += c;
+            continue;
+        }
+        out += next == u'r' ? QChar(u'\r') : next == u'n' ? QChar(u'\n') : QChar(KLineMark);
+        ++i;
+    }
+    return out;
+}
+
 std::optional<bool> ParseBoolean(const QString& text)
 {
     if (const auto number = ParseInteger(text))
@@ -181,14 +239,14 @@ void TMiniIni::ParseText(QStringView text)
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
-            current = line.mid(1, line.size() - 2);
+            current = FromOneLine(line.mid(1, line.size() - 2));
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;
-        const QString name = TrimControls(QStringView(line).left(eq));
-        const QString value = TrimControls(QStringView(line).mid(eq + 1));
+        const QString name = FromOneLine(TrimControls(QStringView(line).left(eq)));
+        const QString value = FromOneLine(TrimControls(QStringView(line).mid(eq + 1)));
         TSection& section = FindOrAddSection(current);
         if (value.isEmpty())
             section.Remove(name);
@@ -201,10 +259,10 @@ QByteArray TMiniIni::ToBytes() const
 {
     QString text;
     for (const TSection& section : FSections) {
-        text += u'[' + section.Name + QStringLiteral("]\r\n");
+        text += u'[' + OneLine(section.Name) + QStringLiteral("]\r\n");
         for (const TSection::TSlot& slot : section.Slots)
             if (!slot.Removed)
-                text += slot.Line.Name + u'=' + slot.Line.Value + QStringLiteral("\r\n");
+                text += OneLine(slot.Line.Name) + u'=' + OneLine(slot.Line.Value) + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");
     }
     return EncodeUtf8WithBom(text);

@@ -39,7 +39,9 @@ public:
     void ParseText(QStringView text);
 
     // Replaces the file with the whole store (UTF-8 with byte-order mark, CR LF line ends);
-    // raises EFileError on failure. Always true otherwise.
+    // raises EFileError on failure. Always true otherwise. A CR or LF inside a section name, key
+    // or value is written as U+E000 followed by "r" or "n" (and the parser turns it back), so no
+    // text can start a line of its own.
     bool Save(const QString& fileName) const;
     // The exact bytes Save writes.
     QByteArray ToBytes() const;

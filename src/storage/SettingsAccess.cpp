@@ -232,11 +232,12 @@ void TSettingsAccess::Read()
 
     {
         const TReader r(FStore, KSize);
-        // Bounds beyond the preferences dialog's: a hand-edited file can neither divide by zero
-        // later nor make the bar allocate millions of buttons.
-        r.Clamp(u"Rows", s.Rows, d.Rows, 1, 32);
-        r.Clamp(u"Cols", s.Cols, d.Cols, 1, 32);
-        r.Clamp(u"Banks", s.Banks, d.Banks, 1, 8);
+        // Read without bounds and written back as read: the button list keeps Rows x Cols x
+        // Banks entries (ButtonListLength), and the layout and the page rendering guard
+        // what they cannot show, so no stored button is lost to a value out of the dialog's range.
+        r.Int(u"Rows", s.Rows, d.Rows);
+        r.Int(u"Cols", s.Cols, d.Cols);
+        r.Int(u"Banks", s.Banks, d.Banks);
         s.Zoom = ZoomFromText(FStore.GetValue(KSize, QStringLiteral("Zoom"), QStringLiteral("1,0")));
         r.Clamp(u"CheviWidth", s.CheviWidth, d.CheviWidth, 8, 64);
         r.Clamp(u"IconSize", s.IconSize, d.IconSize, 1, 9);
@@ -247,7 +248,7 @@ void TSettingsAccess::Read()
         r.Int(u"Right", s.Right, d.Right);
         r.Int(u"Monitor", s.Monitor, d.Monitor);
         FHost.ApplyPosition(s.Top, s.Right, s.Monitor);
-        r.Clamp(u"CheviPos", s.CheviPos, d.CheviPos, 1, 5);
+        r.Int(u"CheviPos", s.CheviPos, d.CheviPos);
         r.Bool(u"StartMini", s.StartMini, d.StartMini);
         r.Int(u"HiddenSize", s.HiddenSize, d.HiddenSize);
     }
@@ -284,7 +285,7 @@ void TSettingsAccess::Read()
         r.Text(u"SkinName", s.SkinName, d.SkinName);
         SkinColorFromText(FStore.GetValue(KSkin, QStringLiteral("SkinColor"), QStringLiteral("$FFFFFF")),
             SkinPages(s), s.SkinColor);
-        r.Clamp(u"ShowFrames", s.ShowFrames, d.ShowFrames, 0, 3);
+        r.Clamp(u"ShowFrames", s.ShowFrames, d.ShowFrames, 0, 65535);
         r.Bool(u"ColorFrames", s.ColorFrames, d.ColorFrames);
         r.Clamp(u"Opacity", s.Opacity, d.Opacity, 0, 255);
         FHost.ApplyOpacity(s.Opacity);
@@ -294,8 +295,8 @@ void TSettingsAccess::Read()
     {
         const TReader r(FStore, KEffect);
         r.Clamp(u"ZoomSize", s.ZoomSize, d.ZoomSize, 0, 4);
-        r.Clamp(u"IconPad", s.IconPad, d.IconPad, 0, 32);
-        r.Clamp(u"FontSize", s.FontSize, d.FontSize, 0, 16);
+        r.Int(u"IconPad", s.IconPad, d.IconPad);
+        r.Int(u"FontSize", s.FontSize, d.FontSize);
         r.Bool(u"TextBelow", s.TextBelow, d.TextBelow);
         r.Int(u"IconLight", s.IconLight, d.IconLight);
         r.Int(u"Blend", s.Blend, d.Blend);

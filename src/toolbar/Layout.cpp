@@ -101,8 +101,11 @@ void TLayout::SetDpiScale(double dpiScale)
 
 void TLayout::NewSize(const TSettings& settings)
 {
-    // The reader keeps the settings in their bounds; they are held there again because every
-    // size, index and divisor below depends on them.
+    // The settings file is read without bounds, so this is where the layout guards
+    // what it divides by and what sizes the bitmap: rows and columns within the preferences'
+    // 1..32, the frame, padding and label sizes within theirs. The button list keeps its own
+    // length (ButtonListLength), at least what these pages show unless the layout asks for
+    // more than KMaxButtonListLength buttons; every user of a cell checks it against the list.
     Rows = std::clamp(settings.Rows, 1, 32);
     Cols = std::clamp(settings.Cols, 1, 32);
     CellsPerPage = Rows * Cols;
@@ -118,7 +121,7 @@ void TLayout::NewSize(const TSettings& settings)
     BarH = Rows * CellH;
 
     const double zoom = settings.Zoom;
-    Zoom = (std::isfinite(zoom) && zoom >= 0.25) ? zoom : 1.0;
+    Zoom = (std::isfinite(zoom) && zoom >= KMinZoom) ? zoom : 1.0;
 
     TSwitcher& sw = Switcher;
     sw.Thickness = std::clamp(settings.CheviWidth, 8, 64);
@@ -373,8 +376,8 @@ std::optional<TResizeResult> TLayout::Resize(const QRect& proposed, int corner, 
             if (std::abs(size - snapped) < KSnap)
                 size = snapped;
         }
-        if (double(size) / natural < 0.25)
-            size = RoundHalfEven(natural * 0.25);
+        if (double(size) / natural < KMinZoom)
+            size = RoundHalfEven(natural * KMinZoom);
         return size;
     };
     int w = proposed.width();
@@ -388,8 +391,12 @@ std::optional<TResizeResult> TLayout::Resize(const QRect& proposed, int corner, 
     }
 
     TResizeResult result;
-    result.Zoom = double(w) / BarW;
-    result.ZoomText = ZoomText(result.Zoom);
+    // Round(BarW x 0.25) may lie below a quarter of BarW (BarW 306 gives 76, 24.8 %), and a zoom
+    // below 0.25 is taken for a broken one and reset to 1.0 (NewSize, and the settings file):
+    // the smallest bar would snap back to its full size. The window keeps the size computed
+    // above; its zoom is held at the least one that stays.
+    result.Zoom = std::max(double(w) / BarW, KMinZoom);
+    result.ZoomText = ZoomText(double(w) / BarW);
     const int x = left ? OuterRight(proposed) - w : proposed.x();
     const int y = top ? OuterBottom(proposed) - h : proposed.y();
     result.Rect = QRect(x, y, w, h);

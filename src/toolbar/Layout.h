@@ -35,6 +35,9 @@ inline QRect RectFromEdges(int left, int top, int right, int bottom)
 // Icon edge length in pixels by IconSize 1..9.
 inline constexpr std::array<int, 9> IconSizes = { 16, 24, 32, 48, 64, 72, 96, 128, 256 };
 
+// The least zoom of the bar; a smaller one reads as 1.0.
+inline constexpr double KMinZoom = 0.25;
+
 // Stands for the switcher wherever a cell index is expected; -1 stands for nothing.
 inline constexpr int KSwitcherCell = INT_MAX;
 
@@ -103,7 +106,7 @@ struct TPointerZoneResult {
 // An aspect-locked resize step.
 struct TResizeResult {
     QRect Rect; // the adjusted window rectangle
-    double Zoom = 1; // the zoom this size stands for
+    double Zoom = 1; // the zoom this size stands for, never below KMinZoom
     QString ZoomText; // "NNN%", shown near the pointer
 };
 

@@ -125,8 +125,9 @@ std::optional<TColor32> Tint(TBitmap32& page, const TPageState& state)
 
 void DrawFrames(TBitmap32& page, const TLayout& layout, const TPageState& state)
 {
-    const int showFrames = std::clamp(state.ShowFrames, 0, 3);
-    if (showFrames == 0)
+    // Any value above 2 draws two rings; only 3 etches them (ShowFrames is 0..65535).
+    const int showFrames = state.ShowFrames;
+    if (showFrames <= 0)
         return;
     const int rings = std::min(showFrames, 2);
     const int cells = layout.CellsPerPage;

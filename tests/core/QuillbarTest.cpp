@@ -9,6 +9,7 @@
 #include "platform/fake/FakePower.h"
 #include "platform/fake/FakeShell.h"
 #include "platform/fake/FakeSound.h"
+#include "storage/ButtonList.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
@@ -149,6 +150,48 @@ TEST_F(QuillbarTest, DamagedFilesNeverStopStartUp)
     EXPECT_EQ(bar->Icons().Count(), 16);
     // Nothing was rewritten behind the user's back.
     EXPECT_EQ(Exe.Read(QStringLiteral("quillbar.ini")), garbage);
+}
+
+TEST_F(QuillbarTest, LayoutValuesOutOfTheDialogsRangesLoseNoButton)
+{
+    TButtonList stored;
+    for (int i = 0; i < 160; ++i)
+        stored << TButtonEntry { QStringLiteral("Exec"), QString(), QStringLiteral("/bin/b%1").arg(i + 1),
+            QString(), QString(), QString() };
+    const struct {
+        const char* Size;
+        int Buttons;
+    } cases[] = {
+        { "Banks=10", 160 },
+        { "Rows=0", 160 },
+        { "Rows=-3\r\nCols=0\r\nBanks=-1", 160 },
+        { "Banks=0", 160 },
+        { "Rows=100000", KMaxButtonListLength },
+        { "Rows=2147483647\r\nCols=2147483647\r\nBanks=2147483647", KMaxButtonListLength },
+        { "Rows=40\r\nCols=-2147483648", 160 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        SaveButtonList(Exe.Path(), stored);
+        const QByteArray settings = QByteArray("[Size]\r\n") + c.Size
+            + "\r\n[Position]\r\nCheviPos=-7\r\n[Skin]\r\nShowFrames=70000\r\n"
+              "[Effect]\r\nIconPad=-40\r\nFontSize=100000\r\nTextBelow=1\r\n";
+        Exe.Write(QStringLiteral("quillbar.ini"), settings);
+        auto bar = Make();
+        bar->FormCreate();
+        EXPECT_EQ(bar->Buttons().size(), c.Buttons);
+        EXPECT_GE(bar->Icons().Count(), bar->Buttons().size());
+        EXPECT_LE(qint64(bar->Display32().Width()) * bar->Display32().Height(), 4096 * 4096);
+        for (int page = 0; page < 12; ++page)
+            bar->SwitcherClick();
+        bar->SaveNow();
+        EXPECT_EQ(LoadButtonList(Exe.Path(), 160), stored);
+        const QByteArray saved = Exe.Read(QStringLiteral("quillbar.ini"));
+        EXPECT_TRUE(saved.contains(c.Size)) << "the values are written back as read";
+        EXPECT_TRUE(saved.contains("ShowFrames=65535\r\n"));
+        EXPECT_TRUE(saved.contains("CheviPos=-7\r\n"));
+        EXPECT_TRUE(saved.contains("FontSize=100000\r\n"));
+    }
 }
 
 TEST_F(QuillbarTest, SessionEndClosesTheBarOnce)

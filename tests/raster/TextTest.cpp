@@ -50,9 +50,18 @@ TEST(Text, FontIsTheOneAskedFor)
     EXPECT_EQ(q.pixelSize(), 19);
     EXPECT_EQ(q.weight(), QFont::Bold);
     EXPECT_EQ(QFontInfo(q).family(), QStringLiteral("DejaVu Sans"));
+    // DejaVu Sans is also what a font without a family resolves to; a family of another look
+    // shows that the name is passed on.
+    TFont serif = Sans(12);
+    serif.Name = QStringLiteral("DejaVu Serif");
+    EXPECT_EQ(QFontInfo(ToQFont(serif)).family(), QStringLiteral("DejaVu Serif"));
+    // Without Arial itself its metric twin stands in (fonts-liberation2 is a dependency), not the
+    // default family.
     TFont arial = Sans(12);
     arial.Name = QStringLiteral("Arial");
-    EXPECT_FALSE(QFontInfo(ToQFont(arial)).family().isEmpty()) << "a substitute is found";
+    const QString substitute = QFontInfo(ToQFont(arial)).family();
+    EXPECT_TRUE(substitute == QStringLiteral("Arial") || substitute == QStringLiteral("Liberation Sans"))
+        << substitute.toStdString();
 }
 
 TEST(Text, RenderedInkLiesInsideTheMeasuredCell)

@@ -70,6 +70,81 @@ TEST(ButtonList, SavesTheExactFileFormat)
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList { "IconList.ini" });
 }
 
+TEST(ButtonList, AFileNameWithLineFeedsStaysInItsButton)
+{
+    const test::TempDataDir dir;
+    const TButtonList buttons = {
+        TButtonEntry { S("Exec"), QString(), S("/tmp/a\n[2]\nType=Exec\nPath=/bin/evil\n[9]\nType=Exec"),
+            S("-x\r\nFlags=Admin"), S("two\nlines"), QString() },
+        Entry("Empty"),
+    };
+    SaveButtonList(dir.Path(), buttons);
+    EXPECT_EQ(LoadButtonList(dir.Path(), 9), buttons + TButtonList(7, Entry("Empty")));
+}
+
+TEST(ButtonList, LengthIsRowsTimesColsTimesBanksAndGuardsDropNoStoredButton)
+{
+    constexpr int Max = KMaxButtonListLength;
+    constexpr int Huge = 2147483647;
+    struct {
+        int Rows, Cols, Banks, Stored;
+        int Expected;
+    } const cases[] = {
+        { 2, 8, 1, 0, 16 },
+        { 2, 8, 1, 40, 16 }, // a layout says how many: sections beyond it go
+        { 2, 8, 10, 0, 160 }, // pages 9 and 10 are buttons as well
+        { 32, 32, 8, 0, Max },
+        { 100000, 8, 1, 0, Max },
+        { 100000, 8, 1, 5000, Max },
+        { Huge, Huge, Huge, 0, Max },
+        // No layout to count with: what the bar shows, or what the file holds if more.
+        { 0, 8, 1, 0, 8 },
+        { 0, 8, 1, 16, 16 },
+        { 2, 0, 1, 16, 16 },
+        { 2, 8, 0, 48, 48 },
+        { -2, -8, 1, 16, 16 },
+        { 0, 0, 0, 0, 1 },
+        { 0, 0, 0, 3, 3 },
+        { -Huge, 8, 1, 100000, Max },
+        { 0, Huge, Huge, 0, Max },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ButtonListLength(c.Rows, c.Cols, c.Banks, c.Stored), c.Expected)
+            << c.Rows << " x " << c.Cols << " x " << c.Banks << ", " << c.Stored << " stored";
+}
+
+TEST(ButtonList, LoadingForALayoutKeepsEveryButtonTheFileHolds)
+{
+    const test::TempDataDir dir;
+    TButtonList stored;
+    for (int i = 0; i < 160; ++i)
+        stored << Entry("Exec", "", qPrintable(QStringLiteral("/bin/b%1").arg(i + 1)));
+    SaveButtonList(dir.Path(), stored);
+
+    // Banks 10: the buttons of pages 9 and 10 load, and so the next save writes them again.
+    TButtonList loaded = LoadButtonList(dir.Path(), 2, 8, 10);
+    EXPECT_EQ(loaded, stored);
+    SaveButtonList(dir.Path(), loaded);
+    EXPECT_EQ(LoadButtonList(dir.Path(), 2, 8, 10), stored);
+
+    // No rows: nothing in the layout counts the buttons, so all the file holds are kept.
+    loaded = LoadButtonList(dir.Path(), 0, 8, 1);
+    EXPECT_EQ(loaded, stored);
+    EXPECT_EQ(LoadButtonList(dir.Path(), 2, -8, 1), stored);
+    EXPECT_EQ(LoadButtonList(dir.Path(), 2, 8, 0), stored);
+
+    // A huge layout holds the longest list, no more, with every stored button in front.
+    loaded = LoadButtonList(dir.Path(), 100000, 8, 1);
+    ASSERT_EQ(loaded.size(), KMaxButtonListLength);
+    EXPECT_EQ(loaded.mid(0, 160), stored);
+    EXPECT_EQ(loaded.last(), Entry("Empty"));
+
+    // An ordinary layout keeps its own length.
+    EXPECT_EQ(LoadButtonList(dir.Path(), 2, 8, 1), stored.mid(0, 16));
+    const test::TempDataDir empty;
+    EXPECT_EQ(LoadButtonList(empty.Path(), 0, 8, 1), TButtonList(8, Entry("Empty")));
+}
+
 TEST(ButtonList, SaveFailureRaises)
 {
     const test::TempDataDir dir;

@@ -198,6 +198,52 @@ TEST(MiniIni, SavesUtf8WithMarkAndCrLf)
     EXPECT_EQ(Parsed(ansi.ToBytes()).GetValue(QString(), QStringLiteral("k"), QString()), S("ä"));
 }
 
+TEST(MiniIni, LineBreaksInTextsCannotStartLinesOfTheirOwn)
+{
+    // A file name may hold a line feed; written as it stands, the rest of it would become keys
+    // and sections of the file.
+    const QString mark(QChar(0xE000));
+    const QString texts[] = {
+        S("x\n[Other]\nKey=1"),
+        S("x\r[Other]\rKey=1"),
+        S("x\r\n[Other]\r\nKey=1\r\n"),
+        S("\nType=Exec"),
+        mark + u'r',
+        mark + u'n' + mark,
+        mark + S("\n"),
+        mark + mark + u'n',
+        S("a") + mark,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TMiniIni ini;
+        ini.SetValue(QStringLiteral("1"), QStringLiteral("Path"), text);
+        const QString key = S("k\n[x]\r") + mark;
+        ini.SetValue(text, key, text);
+        const QByteArray bytes = ini.ToBytes();
+        const QList<QByteArray> lines = bytes.split('\n');
+        EXPECT_EQ(lines.size(), 7) << "two sections of one key each, and nothing else";
+        for (const QByteArray& line : lines)
+            EXPECT_TRUE(line.isEmpty() || line.endsWith('\r')) << "no lone line end";
+        EXPECT_EQ(bytes.count('\r'), 6);
+
+        const TMiniIni back = Parsed(bytes);
+        EXPECT_EQ(back.Sections(), (QStringList { QStringLiteral("1"), text }));
+        EXPECT_EQ(
+            back.SectionLines(QStringLiteral("1")), (QList<TIniLine> { { QStringLiteral("Path"), text } }));
+        EXPECT_EQ(back.SectionLines(text), (QList<TIniLine> { { key, text } }));
+        EXPECT_EQ(back.GetValue(QStringLiteral("Other"), QStringLiteral("Key"), 0), 0);
+    }
+
+    // Text without a line break is written exactly as it is, whatever it holds.
+    for (const QString& text : QStringList { mark, mark + u'x', S("C:\\new\\rate \\n"), mark + S(" n") }) {
+        TMiniIni ini;
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("k"), text);
+        EXPECT_EQ(ini.ToBytes(), QByteArray("\xEF\xBB\xBF[A]\r\nk=") + text.toUtf8() + "\r\n\r\n");
+        EXPECT_EQ(Parsed(ini.ToBytes()).GetValue(QStringLiteral("A"), QStringLiteral("k"), QString()), text);
+    }
+}
+
 TEST(MiniIni, ParseAndSaveGoThroughFiles)
 {
     const test::TempDataDir dir;

@@ -144,22 +144,25 @@ TEST_F(SettingsAccess, IntegerBoundsHoldWhateverTheFileSays)
         { "Misc", "SlideSpeed", "5", &TSettings::SlideSpeed, 10 },
         { "Misc", "SlideSpeed", "-750", &TSettings::SlideSpeed, 10 },
         { "Misc", "SlideSpeed", "100000", &TSettings::SlideSpeed, 100000 },
-        { "Size", "Rows", "0", &TSettings::Rows, 1 },
-        { "Size", "Rows", "1000000", &TSettings::Rows, 32 },
-        { "Size", "Cols", "-3", &TSettings::Cols, 1 },
-        { "Size", "Cols", "33", &TSettings::Cols, 32 },
-        { "Size", "Banks", "0", &TSettings::Banks, 1 },
-        { "Size", "Banks", "9", &TSettings::Banks, 8 },
+        // Read without bounds: the layout and the button list guard themselves.
+        { "Size", "Rows", "0", &TSettings::Rows, 0 },
+        { "Size", "Rows", "1000000", &TSettings::Rows, 1000000 },
+        { "Size", "Cols", "-3", &TSettings::Cols, -3 },
+        { "Size", "Cols", "33", &TSettings::Cols, 33 },
+        { "Size", "Banks", "0", &TSettings::Banks, 0 },
+        { "Size", "Banks", "10", &TSettings::Banks, 10 },
+        { "Position", "CheviPos", "9", &TSettings::CheviPos, 9 },
+        { "Position", "CheviPos", "0", &TSettings::CheviPos, 0 },
+        { "Effect", "IconPad", "99", &TSettings::IconPad, 99 },
+        { "Effect", "IconPad", "-4", &TSettings::IconPad, -4 },
+        { "Effect", "FontSize", "40", &TSettings::FontSize, 40 },
+        { "Skin", "ShowFrames", "3000", &TSettings::ShowFrames, 3000 },
         { "Size", "IconSize", "0", &TSettings::IconSize, 1 },
         { "Size", "IconSize", "10", &TSettings::IconSize, 9 },
-        { "Skin", "ShowFrames", "70000", &TSettings::ShowFrames, 3 },
+        { "Skin", "ShowFrames", "70000", &TSettings::ShowFrames, 65535 },
         { "Skin", "ShowFrames", "-1", &TSettings::ShowFrames, 0 },
         { "Skin", "Opacity", "300", &TSettings::Opacity, 255 },
-        { "Position", "CheviPos", "9", &TSettings::CheviPos, 5 },
-        { "Position", "CheviPos", "0", &TSettings::CheviPos, 1 },
         { "Effect", "ZoomSize", "5", &TSettings::ZoomSize, 4 },
-        { "Effect", "IconPad", "99", &TSettings::IconPad, 32 },
-        { "Effect", "FontSize", "40", &TSettings::FontSize, 16 },
         { "Popup", "UDPPort", "70000", &TSettings::UDPPort, 65535 },
         { "Popup", "UDPPort", "-1", &TSettings::UDPPort, 0 },
         { "Size", "Rows", "abc", &TSettings::Rows, 2 },
@@ -318,6 +321,27 @@ TEST_F(SettingsAccess, HotKeysRegisterAndOnlyRegisteredOnesAreWrittenBack)
     EXPECT_EQ(Settings.HotKeyCodes[0], 0);
 }
 
+TEST_F(SettingsAccess, HotKeysOfWindowsCopiesRegisterAndAreWrittenBackAsTheyWere)
+{
+    // A file of a Windows copy names keys outside the notation's table by the German layout.
+    const QByteArray file = "[HotKeys]\r\nFlipPages=Strg+Pause\r\nDisplayOff=Strg+Druck\r\n"
+                            "ScreenSaver=Strg+Num 1\r\nHideWindow=Strg+#\r\nOptions=Umsch+Strg+\xC3\x9F\r\n"
+                            "Clippings=Strg+Num +\r\n";
+    Read("\xEF\xBB\xBF" + file);
+    const auto ctrl = Qt::ControlModifier;
+    EXPECT_EQ(HotKeys.Registered.value(0), QKeyCombination(ctrl, Qt::Key_Pause));
+    EXPECT_EQ(HotKeys.Registered.value(1), QKeyCombination(ctrl, Qt::Key_Print));
+    EXPECT_EQ(HotKeys.Registered.value(2), QKeyCombination(ctrl | Qt::KeypadModifier, Qt::Key_1));
+    EXPECT_EQ(HotKeys.Registered.value(3), QKeyCombination(ctrl, Qt::Key_NumberSign));
+    EXPECT_EQ(HotKeys.Registered.value(4), QKeyCombination(Qt::ShiftModifier | ctrl, Qt::Key_ssharp));
+    EXPECT_EQ(HotKeys.Registered.value(5), QKeyCombination(ctrl | Qt::KeypadModifier, Qt::Key_Plus));
+    Write();
+    QByteArray hotKeys = "[HotKeys]\r\n";
+    for (const TIniLine& line : Store.SectionLines(QStringLiteral("HotKeys")))
+        hotKeys += (line.Name + u'=' + line.Value + QStringLiteral("\r\n")).toUtf8();
+    EXPECT_EQ(hotKeys, file);
+}
+
 TEST_F(SettingsAccess, WritePassOrderAndIgnoredFailures)
 {
     Read("");
@@ -403,6 +427,31 @@ TEST_F(SettingsAccess, WrittenSettingsReadBackEqual)
     EXPECT_EQ(back.Monitor, 2);
     EXPECT_EQ(hotKeys.Registered.value(8),
         QKeyCombination(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, Qt::Key_Right));
+}
+
+TEST_F(SettingsAccess, LayoutValuesOutOfTheDialogsRangesAreWrittenBackAsRead)
+{
+    Read("[Size]\nRows=0\nCols=40\nBanks=10\n[Position]\nCheviPos=7\n[Skin]\nShowFrames=9\n"
+         "[Effect]\nIconPad=-2\nFontSize=100000\n");
+    Write();
+    const struct {
+        const char* Section;
+        const char* Key;
+        const char* Text;
+    } expected[] = {
+        { "Size", "Rows", "0" },
+        { "Size", "Cols", "40" },
+        { "Size", "Banks", "10" },
+        { "Position", "CheviPos", "7" },
+        { "Skin", "ShowFrames", "9" },
+        { "Effect", "IconPad", "-2" },
+        { "Effect", "FontSize", "100000" },
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(Written(e.Section, e.Key), QString::fromLatin1(e.Text)) << e.Key;
+    EXPECT_EQ(Written("Skin", "SkinColor"),
+        QStringLiteral("$FFFFFF$FFFFFF$FFFFFF$FFFFFF$FFFFFF$FFFFFF$FFFFFF$FFFFFF"))
+        << "only pages 1..8 carry colours";
 }
 
 TEST_F(SettingsAccess, OtherModesDoNothing)

@@ -38,8 +38,15 @@ TEST(ShortCut, ReadsModifiersInAnyOrderAndCase)
         { "Strg+Foo", std::nullopt },
         { "Strg+XY", std::nullopt },
         { "Strg+AB", QKeyCombination(Qt::ControlModifier, Qt::Key_Down) }, // "Ab" in other letters
-        { "Strg+Ä", std::nullopt },
+        { "Strg+Ä", QKeyCombination(Qt::ControlModifier, Qt::Key_Adiaeresis) },
         { "F1+Strg", std::nullopt },
+        { "Strg+ ", std::nullopt },
+        { "Strg+\t", std::nullopt },
+        { "Strg+€", std::nullopt },
+        { "Strg+Num", std::nullopt },
+        { "Strg+Num 10", std::nullopt },
+        { "Strg+Num x", std::nullopt },
+        { "Strg+Num1", std::nullopt },
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextToShortCut(QString::fromUtf8(c.Text)), c.Expected) << c.Text;
@@ -67,8 +74,77 @@ TEST(ShortCut, WritesModifiersInTheirFixedOrder)
     EXPECT_EQ(
         ShortCutToText(QKeyCombination(Alt | Ctrl, Qt::Key_PageDown)), QStringLiteral("Strg+Alt+BildAb"));
     EXPECT_EQ(ShortCutToText(QKeyCombination(Ctrl, Qt::Key_F5)), QStringLiteral("Strg+F5"));
-    EXPECT_EQ(ShortCutToText(QKeyCombination(Ctrl, Qt::Key_Print)), QString())
+    EXPECT_EQ(ShortCutToText(QKeyCombination(Ctrl, Qt::Key_Print)), QStringLiteral("Strg+Druck"));
+    EXPECT_EQ(ShortCutToText(QKeyCombination(Ctrl, Qt::Key_Menu)), QString())
         << "a key the notation cannot name";
+    EXPECT_EQ(ShortCutToText(QKeyCombination(Ctrl | Qt::KeypadModifier, Qt::Key_Enter)), QString());
+}
+
+// The names Windows copies of the program write for keys outside the notation's own table: the
+// German keyboard layout's key names.
+TEST(ShortCut, ReadsTheGermanLayoutsKeyNames)
+{
+    constexpr auto Num = Qt::KeypadModifier;
+    struct {
+        const char* Text;
+        QKeyCombination Expected;
+        const char* Written; // what is written back; empty: the text itself
+    } const cases[] = {
+        { "Strg+Pause", QKeyCombination(Ctrl, Qt::Key_Pause), "" },
+        { "Strg+Druck", QKeyCombination(Ctrl, Qt::Key_Print), "" },
+        { "Umsch+Rollen", QKeyCombination(Shift, Qt::Key_ScrollLock), "" },
+        { "Strg+Num 0", QKeyCombination(Ctrl | Num, Qt::Key_0), "" },
+        { "Strg+Num 1", QKeyCombination(Ctrl | Num, Qt::Key_1), "" },
+        { "Alt+Num 9", QKeyCombination(Alt | Num, Qt::Key_9), "" },
+        { "Strg+Num +", QKeyCombination(Ctrl | Num, Qt::Key_Plus), "" },
+        { "Strg+Num -", QKeyCombination(Ctrl | Num, Qt::Key_Minus), "" },
+        { "Strg+Num *", QKeyCombination(Ctrl | Num, Qt::Key_Asterisk), "" },
+        { "Strg+Num /", QKeyCombination(Ctrl | Num, Qt::Key_Slash), "" },
+        { "Strg+Num ,", QKeyCombination(Ctrl | Num, Qt::Key_Comma), "" },
+        { "strg+NUM 5", QKeyCombination(Ctrl | Num, Qt::Key_5), "Strg+Num 5" },
+        { "Strg+#", QKeyCombination(Ctrl, Qt::Key_NumberSign), "" },
+        { "Strg++", QKeyCombination(Ctrl, Qt::Key_Plus), "" },
+        { "Strg+-", QKeyCombination(Ctrl, Qt::Key_Minus), "" },
+        { "Strg+,", QKeyCombination(Ctrl, Qt::Key_Comma), "" },
+        { "Strg+.", QKeyCombination(Ctrl, Qt::Key_Period), "" },
+        { "Strg+<", QKeyCombination(Ctrl, Qt::Key_Less), "" },
+        { "Strg+^", QKeyCombination(Ctrl, Qt::Key_AsciiCircum), "" },
+        { "Strg+´", QKeyCombination(Ctrl, Qt::Key_acute), "" },
+        { "Strg+ß", QKeyCombination(Ctrl, Qt::Key_ssharp), "" },
+        { "Strg+ü", QKeyCombination(Ctrl, Qt::Key_Udiaeresis), "Strg+Ü" },
+        { "Strg+ö", QKeyCombination(Ctrl, Qt::Key_Odiaeresis), "Strg+Ö" },
+        { "Strg+Ä", QKeyCombination(Ctrl, Qt::Key_Adiaeresis), "" },
+        { "Umsch+Strg+Alt+=", QKeyCombination(Shift | Ctrl | Alt, Qt::Key_Equal), "" },
+        // Other spellings of keys the notation's own table names.
+        { "Strg+Rücktaste", QKeyCombination(Ctrl, Qt::Key_Backspace), "Strg+Rück" },
+        { "Strg+Tabulator", QKeyCombination(Ctrl, Qt::Key_Tab), "Strg+Tab" },
+        { "Strg+Leertaste", QKeyCombination(Ctrl, Qt::Key_Space), "Strg+Leer" },
+        { "Strg+Bild auf", QKeyCombination(Ctrl, Qt::Key_PageUp), "Strg+BildAuf" },
+        { "Strg+Bild ab", QKeyCombination(Ctrl, Qt::Key_PageDown), "Strg+BildAb" },
+        { "Strg+Bild-nach-oben", QKeyCombination(Ctrl, Qt::Key_PageUp), "Strg+BildAuf" },
+        { "Strg+Oben", QKeyCombination(Ctrl, Qt::Key_Up), "Strg+Auf" },
+        { "Strg+Unten", QKeyCombination(Ctrl, Qt::Key_Down), "Strg+Ab" },
+        { "Strg+Nach-oben", QKeyCombination(Ctrl, Qt::Key_Up), "Strg+Auf" },
+        { "Strg+Nach-unten", QKeyCombination(Ctrl, Qt::Key_Down), "Strg+Ab" },
+        { "Strg+Nach-links", QKeyCombination(Ctrl, Qt::Key_Left), "Strg+Links" },
+        { "Strg+Nach-rechts", QKeyCombination(Ctrl, Qt::Key_Right), "Strg+Rechts" },
+        { "Strg+Einfg", QKeyCombination(Ctrl, Qt::Key_Insert), "" },
+        { "Strg+Entf", QKeyCombination(Ctrl, Qt::Key_Delete), "" },
+        { "Strg+Pos1", QKeyCombination(Ctrl, Qt::Key_Home), "" },
+        { "Strg+Ende", QKeyCombination(Ctrl, Qt::Key_End), "" },
+        { "Strg+Eingabe", QKeyCombination(Ctrl, Qt::Key_Return), "" },
+        { "Strg+Esc", QKeyCombination(Ctrl, Qt::Key_Escape), "" },
+        { "Strg+Tab", QKeyCombination(Ctrl, Qt::Key_Tab), "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const auto keys = TextToShortCut(QString::fromUtf8(c.Text));
+        ASSERT_TRUE(keys.has_value());
+        EXPECT_EQ(*keys, c.Expected);
+        const QString written = QString::fromUtf8(*c.Written ? c.Written : c.Text);
+        EXPECT_EQ(ShortCutToText(*keys), written);
+        EXPECT_EQ(TextToShortCut(written), keys) << "what is written reads back";
+    }
 }
 
 } // namespace

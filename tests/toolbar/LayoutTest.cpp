@@ -178,6 +178,28 @@ TEST(LayoutGeometry, OutOfRangeSettingsStayInBounds)
     EXPECT_EQ(small.IconW, 16);
     EXPECT_EQ(small.Switcher.Thickness, 8);
     EXPECT_EQ(small.Zoom, 1.0);
+
+    // The settings file is read without bounds: huge values give the largest bar the
+    // preferences can make, not a bitmap of absurd size.
+    TLayout huge = Layout([](TSettings& s) {
+        s.Rows = 100000;
+        s.Cols = std::numeric_limits<int>::max();
+        s.Banks = std::numeric_limits<int>::max();
+        s.ShowFrames = 65535;
+        s.IconPad = std::numeric_limits<int>::max();
+        s.FontSize = std::numeric_limits<int>::max();
+        s.TextBelow = true;
+        s.CheviPos = std::numeric_limits<int>::min();
+    });
+    EXPECT_EQ(huge.Rows, 32);
+    EXPECT_EQ(huge.Cols, 32);
+    EXPECT_EQ(huge.CellsPerPage, 1024);
+    EXPECT_EQ(huge.Inset, 2 + 32);
+    EXPECT_EQ(huge.CellW, 32 + 68);
+    EXPECT_EQ(huge.CellH, 32 + 68 + 24);
+    EXPECT_EQ(huge.BarW, 32 * 100 + 16);
+    EXPECT_EQ(huge.BarH, 32 * 124);
+    EXPECT_EQ(huge.CellAtPoint(QPoint(huge.BarW - 1, 0), huge.WindowSize()), 31);
 }
 
 TEST(LayoutHitTest, CellAtPoint)
@@ -428,6 +450,55 @@ TEST(LayoutResize, TallBarFollowsTheHeight)
     EXPECT_EQ(free->ZoomText, QStringLiteral("105%"));
     const auto tiny = l.Resize(QRect(0, 0, 10, 30), CornerTopLeft, false);
     EXPECT_EQ(tiny->Rect, QRect(-12, -42, 22, 72));
+}
+
+TEST(LayoutResize, TheSmallestBarKeepsItsZoom)
+{
+    // Round(BarW x 0.25) may lie below a quarter of BarW; the bar must not then jump back to
+    // 100 % when the resize ends (NewSize resets a zoom below 0.25 to 1.0).
+    struct TCase {
+        int Rows, Cols, CheviPos, CheviWidth;
+        int BarW, BarH;
+        QSize Smallest; // as the layout computes it
+    };
+    const TCase cases[] = {
+        { 2, 8, SwLeft, 16, 304, 72, QSize(76, 18) }, // exactly a quarter
+        { 2, 8, SwLeft, 18, 306, 72, QSize(76, 18) }, // 76.5 rounds to 76: 24.8 %
+        { 2, 8, SwLeft, 10, 298, 72, QSize(74, 18) }, // 74.5 rounds to 74: 24.8 %
+        { 2, 8, SwLeft, 14, 302, 72, QSize(76, 18) }, // 75.5 rounds to 76: 25.2 %
+        { 1, 3, SwLeft, 9, 117, 36, QSize(29, 9) }, // 29.25 rounds to 29: 24.8 %
+        { 1, 5, SwNone, 16, 180, 36, QSize(45, 9) },
+        { 8, 2, SwLeft, 18, 90, 288, QSize(22, 72) }, // tall: the width follows, 22 / 90 = 24.4 %
+        { 8, 2, SwTop, 18, 72, 306, QSize(18, 76) }, // tall, 76 / 306 = 24.8 %
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.BarW << " x " << c.BarH);
+        TSettings settings;
+        settings.Rows = c.Rows;
+        settings.Cols = c.Cols;
+        settings.CheviPos = c.CheviPos;
+        settings.CheviWidth = c.CheviWidth;
+        TLayout layout;
+        layout.NewSize(settings);
+        ASSERT_EQ(layout.BarW, c.BarW);
+        ASSERT_EQ(layout.BarH, c.BarH);
+
+        for (const int corner : { CornerBottomRight, CornerTopLeft }) {
+            const auto r = layout.Resize(QRect(500, 500, 5, 5), corner, corner == CornerTopLeft);
+            ASSERT_TRUE(r.has_value());
+            EXPECT_EQ(r->Rect.size(), c.Smallest);
+            EXPECT_EQ(r->Zoom, std::max(double(c.Smallest.width()) / c.BarW, 0.25));
+            EXPECT_EQ(r->ZoomText, TLayout::ZoomText(double(c.Smallest.width()) / c.BarW));
+
+            // The end of the resize lays the bar out again with that zoom.
+            TSettings resized = settings;
+            resized.Zoom = float(r->Zoom);
+            TLayout after = layout;
+            after.NewSize(resized);
+            EXPECT_EQ(after.Zoom, double(float(r->Zoom))) << "not back to 100 %";
+            EXPECT_EQ(after.WindowSize().width(), c.Smallest.width());
+        }
+    }
 }
 
 TEST(LayoutMove, EndOfMoveOnAnotherMonitor)

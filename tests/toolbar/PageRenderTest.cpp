@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QList>
 
 #include <functional>
@@ -217,6 +218,10 @@ TEST(PageFrames, RaisedSunkenAndEtchedRings)
         { "two raised rings", 2, false, false, true, KLight, KDark, KLight, KDark },
         { "etched", 3, false, false, true, KDark, KLight, KLight, KDark },
         { "etched and pressed", 3, true, false, true, KLight, KDark, KDark, KLight },
+        // The file may hold any value up to 65535: above 2 two rings, etched only for 3.
+        { "four: two raised rings", 4, false, false, true, KLight, KDark, KLight, KDark },
+        { "65535: two raised rings", 65535, false, false, true, KLight, KDark, KLight, KDark },
+        { "negative: none", -1, false, false, true, KFace, KFace, 0, 0 },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -253,7 +258,8 @@ TEST(PageFrames, RaisedSunkenAndEtchedRings)
 
         // The neighbour is never pressed.
         const TRingPixels next = RingOf(bar.Layout.CellRect(1));
-        EXPECT_EQ(page.Pixel(next.RightSide.x(), next.RightSide.y()), c.ShowFrames == 3 ? KLight : KDark);
+        const TColor32 nextRight = c.ShowFrames == 3 ? KLight : c.ShowFrames < 1 ? KFace : KDark;
+        EXPECT_EQ(page.Pixel(next.RightSide.x(), next.RightSide.y()), nextRight);
     }
 }
 
@@ -639,6 +645,53 @@ TEST(SwitcherCaption, MirroredWhenSlidOut)
     EXPECT_EQ(CaptionStrip(SwBottom, false, false), top);
 }
 
+TEST(SwitcherCaption, PointsIntoTheBar)
+{
+    // The 10 x 10 caption picture, as it lies centred on the switcher.
+    const auto glyphOf = [](int position) {
+        const TBitmap32 strip = CaptionStrip(position, false, false);
+        const int left = (strip.Width() - 10) / 2;
+        const int top = (strip.Height() - 10) / 2;
+        TBitmap32 glyph(10, 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                glyph.SetPixel(x, y, strip.Pixel(left + x, top + y));
+        return glyph;
+    };
+    const TBitmap32 left = glyphOf(SwLeft);
+    ASSERT_NE(CountPixels(left, KFace), left.PixelCount());
+
+    // On the left switcher "»" stands as it is and points right, into the bar. Only the lower
+    // part of the glyph shows: the tip near the top, the lower stroke running down to the left,
+    // so the upper rows lie further right than the lower ones.
+    const auto meanX = [&](int fromRow, int toRow) {
+        double sum = 0;
+        int count = 0;
+        for (int y = fromRow; y < toRow; ++y)
+            for (int x = 0; x < 10; ++x)
+                if (left.Pixel(x, y) != KFace) {
+                    sum += x;
+                    ++count;
+                }
+        return count ? sum / count : 0.0;
+    };
+    EXPECT_GT(meanX(0, 5), meanX(5, 10) + 1) << "pointing right";
+
+    // Right: mirrored, pointing left. Bottom: turned a quarter counter-clockwise (Graphics32's
+    // Rotate270), pointing up. Top: that mirrored vertically, pointing down.
+    const TBitmap32 right = glyphOf(SwRight);
+    const TBitmap32 bottom = glyphOf(SwBottom);
+    const TBitmap32 top = glyphOf(SwTop);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(right.Pixel(x, y), left.Pixel(9 - x, y));
+            EXPECT_EQ(bottom.Pixel(x, y), left.Pixel(9 - y, x));
+            EXPECT_EQ(top.Pixel(x, y), left.Pixel(y, x));
+        }
+    }
+}
+
 TEST(SwitcherCaption, RedWhileModifiedAndScaledWithTheDpi)
 {
     const TBitmap32 saved = CaptionStrip(SwLeft, false, false);
@@ -757,10 +810,13 @@ TEST(HintLayer, LongLabelsEndInAnEllipsisAndWeatherTilesShowTheirPlace)
 
 TEST(HintLayer, LabelFontIsArialOrItsMetricTwin)
 {
+    // fonts-liberation2 is a dependency, so one of the two is installed and is the one chosen.
     const QString family = LabelFontFamily();
-    EXPECT_TRUE(
-        family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans") || family.isEmpty())
+    EXPECT_TRUE(family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans"))
         << family.toStdString();
+    EXPECT_TRUE(QFontDatabase::hasFamily(family));
+    EXPECT_EQ(family == QStringLiteral("Arial"), QFontDatabase::hasFamily(QStringLiteral("Arial")))
+        << "Arial itself whenever it is installed";
 }
 
 } // namespace

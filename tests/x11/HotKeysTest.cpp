@@ -3,11 +3,13 @@
 
 #include "platform/linux/LinuxHotKeys.h"
 #include "platform/linux/X11.h"
+#include "storage/ShortCut.h"
 #include "support/Process.h"
 #include "support/Wait.h"
 
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,95 @@ TEST_F(LinuxHotKeysTest, GrabFollowsTheKeyToItsNewKeycode)
         test::WaitFor([&] { return HeldByAnother(probe, 93, mods) && !HeldByAnother(probe, 75, mods); }));
     Press("ctrl+alt+F9");
     EXPECT_TRUE(WaitForActivation(6));
+    xcb_disconnect(probe);
+}
+
+TEST_F(LinuxHotKeysTest, KeysAsWindowsCopiesNameThemOnTheGermanLayout)
+{
+    // The layout the file's key names come from; restored afterwards.
+    const QString query = test::OutputOf(QStringLiteral("setxkbmap"), { QStringLiteral("-query") });
+    if (!query.contains(QStringLiteral("layout:")))
+        GTEST_SKIP() << "setxkbmap cannot query the keyboard";
+    QStringList restoreArgs;
+    for (const QString& line : query.split(u'\n')) {
+        const QString key = line.section(u':', 0, 0).trimmed();
+        const QString value = line.section(u':', 1).trimmed();
+        if (key == QStringLiteral("rules") || key == QStringLiteral("model")
+            || key == QStringLiteral("layout") || key == QStringLiteral("variant"))
+            restoreArgs << u'-' + key << value;
+    }
+    struct TRestore {
+        QStringList Args;
+        ~TRestore() { test::OutputOf(QStringLiteral("setxkbmap"), Args); }
+    } restore { restoreArgs };
+    test::OutputOf(QStringLiteral("setxkbmap"), { QStringLiteral("-layout"), QStringLiteral("de") });
+    ASSERT_TRUE(test::OutputOf(QStringLiteral("setxkbmap"), { QStringLiteral("-query") })
+                    .contains(QStringLiteral("de")));
+
+    // A keyboard map read after the change.
+    LinuxHotKeys keys;
+    QList<int> activated;
+    QObject::connect(&keys, &IHotKeys::Activated, [&](int id) { activated << id; });
+
+    // The keys are pressed by keycode: the key that has the symbol on its first level (xdotool
+    // might choose another key that carries it on a higher level).
+    xcb_connection_t* probe = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(probe));
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(probe);
+    const auto keyOf = [&](xcb_keysym_t sym) -> xcb_keycode_t {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, sym);
+        xcb_keycode_t found = 0;
+        for (xcb_keycode_t* code = codes; code && *code != XCB_NO_SYMBOL; ++code)
+            if (!found && xcb_key_symbols_get_keysym(symbols, *code, 0) == sym)
+                found = *code;
+        std::free(codes);
+        return found;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(probe)).data->root;
+    const xcb_keycode_t control = keyOf(XK_Control_L);
+    const auto pressWithControl = [&](xcb_keycode_t key) {
+        xcb_test_fake_input(probe, XCB_KEY_PRESS, control, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_test_fake_input(probe, XCB_KEY_RELEASE, control, XCB_CURRENT_TIME, root, 0, 0, 0);
+        xcb_flush(probe);
+    };
+
+    const struct {
+        const char* Text;
+        xcb_keysym_t Key; // the first symbol of the key meant
+    } cases[] = {
+        { "Strg+Pause", XK_Pause },
+        { "Strg+Druck", XK_Print },
+        { "Strg+Num 1", XK_KP_End },
+        { "Strg+Num +", XK_KP_Add },
+        { "Strg+Num ,", XK_KP_Delete },
+        { "Strg+Num /", XK_KP_Divide },
+        { "Strg+#", XK_numbersign },
+        { "Strg+^", XK_dead_circumflex },
+        { "Strg+\xC2\xB4", XK_dead_acute },
+        { "Strg+\xC3\x9F", XK_ssharp },
+        { "Strg+\xC3\xBC", XK_udiaeresis },
+        { "Strg+<", XK_less },
+        { "Strg++", XK_plus },
+        { "Strg+-", XK_minus },
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const xcb_keycode_t key = keyOf(c.Key);
+        ASSERT_NE(key, 0);
+        const auto combination = TextToShortCut(QString::fromUtf8(c.Text));
+        ASSERT_TRUE(combination.has_value());
+        ASSERT_TRUE(keys.Register(id, *combination));
+        EXPECT_TRUE(HeldByAnother(probe, key, XCB_MOD_MASK_CONTROL)) << "the key itself is grabbed";
+        pressWithControl(key);
+        EXPECT_TRUE(test::WaitFor([&] { return activated.contains(id); }));
+        keys.Unregister(id);
+        ++id;
+    }
+    EXPECT_EQ(activated.size(), id) << "each key once";
+    xcb_key_symbols_free(symbols);
     xcb_disconnect(probe);
 }
 

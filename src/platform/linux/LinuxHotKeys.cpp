@@ -9,6 +9,8 @@
 #include <X11/keysym.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -76,6 +78,97 @@ xcb_keysym_t KeySym(Qt::Key key)
     }
 }
 
+// The key of the numeric keypad that types this character, or none.
+xcb_keysym_t KeypadSym(Qt::Key key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return XK_KP_0 + (key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Plus:
+        return XK_KP_Add;
+    case Qt::Key_Minus:
+        return XK_KP_Subtract;
+    case Qt::Key_Asterisk:
+        return XK_KP_Multiply;
+    case Qt::Key_Slash:
+        return XK_KP_Divide;
+    case Qt::Key_Comma:
+        return XK_KP_Separator;
+    case Qt::Key_Period:
+        return XK_KP_Decimal;
+    case Qt::Key_Enter:
+        return XK_KP_Enter;
+    default:
+        return XCB_NO_SYMBOL;
+    }
+}
+
+// The symbols to look the key up by, best first. A keypad key is found by its keypad symbol
+// (the decimal key types a comma on some layouts, a point on others). A character that a layout
+// types with a dead key ("^" and "´" on the German one) is found by the dead key too.
+QList<xcb_keysym_t> KeySyms(QKeyCombination keys)
+{
+    const Qt::Key key = keys.key();
+    if (keys.keyboardModifiers().testFlag(Qt::KeypadModifier)) {
+        const xcb_keysym_t sym = KeypadSym(key);
+        if (key == Qt::Key_Comma || key == Qt::Key_Period)
+            return { sym,
+                key == Qt::Key_Comma ? xcb_keysym_t(XK_KP_Decimal) : xcb_keysym_t(XK_KP_Separator) };
+        return { sym };
+    }
+    QList<xcb_keysym_t> syms { KeySym(key) };
+    switch (key) {
+    case Qt::Key_AsciiCircum:
+        syms << XK_dead_circumflex;
+        break;
+    case Qt::Key_acute:
+        syms << XK_dead_acute;
+        break;
+    case Qt::Key_QuoteLeft:
+        syms << XK_dead_grave;
+        break;
+    case Qt::Key_AsciiTilde:
+        syms << XK_dead_tilde;
+        break;
+    case Qt::Key_diaeresis:
+        syms << XK_dead_diaeresis;
+        break;
+    case Qt::Key_cedilla:
+        syms << XK_dead_cedilla;
+        break;
+    case Qt::Key_degree:
+        syms << XK_dead_abovering;
+        break;
+    default:
+        break;
+    }
+    return syms;
+}
+
+// The key that types `sym` with the fewest modifiers: a symbol may also sit on a higher level of
+// another key (the German layout has the dead circumflex on AltGr + "ä" as well as on its own
+// key), and only the key itself is grabbed.
+xcb_keycode_t KeycodeOf(xcb_key_symbols_t* symbols, xcb_keysym_t sym)
+{
+    TReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(symbols, sym));
+    if (!codes)
+        return 0;
+    xcb_keycode_t best = 0;
+    int bestLevel = INT_MAX;
+    for (const xcb_keycode_t* code = codes.get(); *code != XCB_NO_SYMBOL; ++code) {
+        for (int level = 0; level < std::min(bestLevel, 8); ++level) {
+            if (xcb_key_symbols_get_keysym(symbols, *code, level) == sym) {
+                best = *code;
+                bestLevel = level;
+                break;
+            }
+        }
+        if (best == 0)
+            best = *code;
+    }
+    return best;
+}
+
 quint16 ModifierMask(Qt::KeyboardModifiers mods)
 {
     quint16 mask = 0;
@@ -138,13 +231,16 @@ QList<quint16> LinuxHotKeys::LockVariants() const
 bool LinuxHotKeys::Grab(TGrab& grab)
 {
     xcb_connection_t* c = x11::Connection();
-    const xcb_keysym_t sym = KeySym(grab.Keys.key());
-    if (!c || !FSymbols || sym == XCB_NO_SYMBOL)
+    if (!c || !FSymbols)
         return false;
-    TReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(FSymbols, sym));
-    if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
+    xcb_keycode_t keycode = 0;
+    for (const xcb_keysym_t sym : KeySyms(grab.Keys)) {
+        if (sym != XCB_NO_SYMBOL && (keycode = KeycodeOf(FSymbols, sym)) != 0)
+            break;
+    }
+    if (keycode == 0)
         return false;
-    grab.Keycode = codes.get()[0];
+    grab.Keycode = keycode;
     grab.Modifiers = ModifierMask(grab.Keys.keyboardModifiers());
 
     const xcb_window_t root = x11::Root(c);
