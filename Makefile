@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`; `make demo` for machines without a display.
 BUILD      ?= build
 TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
 .PHONY: run test demo build deps bench fuzz clean
@@ -36,10 +37,11 @@ bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBAR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 
-fuzz: deps
-	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUILLBAR_FUZZ=ON -DQUILLBAR_TESTS=OFF -DQUILLBAR_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
+$(FUZZ_BUILD)/build.ninja:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBAR_FUZZ=ON
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(FUZZ_BUILD)
