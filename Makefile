@@ -29,9 +29,11 @@ $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUILLBAR_SANITIZE=ON -DQUILLBAR_WERROR=ON -DQUILLBAR_BENCH=OFF
 
-test: deps $(TEST_BUILD)/build.ninja
+# The fuzz targets are built and run briefly too, so one that no longer builds or crashes fails CI.
+test: deps $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	scripts/run-tests.sh $(TEST_BUILD)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-tests.sh $(TEST_BUILD) $(FUZZ_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBAR_TESTS=OFF
@@ -40,6 +42,7 @@ bench: deps
 $(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBAR_FUZZ=ON
 
+# Builds the fuzz targets into $(FUZZ_BUILD)/fuzz/; `ctest --test-dir $(FUZZ_BUILD)` runs each briefly.
 fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
