@@ -17,16 +17,15 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
 using qb::Color32;
 
-QString GOut;
-
-void Write(const char* target, const char* name, const QByteArray& bytes)
+void Write(const QString& corpus, const char* target, const char* name, const QByteArray& bytes)
 {
-    const QString folder = GOut + u'/' + QLatin1String(target);
+    const QString folder = corpus + u'/' + QLatin1String(target);
     QDir().mkpath(folder);
     qb::WriteFileAtomically(folder + u'/' + QLatin1String(name), bytes);
 }
@@ -100,23 +99,23 @@ QByteArray ForeignBmp(int headerSize, int bpp, int width, int height, bool topDo
     return bytes;
 }
 
-void BmpSeeds()
+void BmpSeeds(const QString& corpus)
 {
-    Write("fuzz_bmp", "ours-4x3.bmp", qb::EncodeBmp(Picture(4, 3)));
-    Write("fuzz_bmp", "rgb24-3x2-padded.bmp", ForeignBmp(40, 24, 3, 2, false));
-    Write("fuzz_bmp", "rgb32-2x3-topdown.bmp", ForeignBmp(40, 32, 2, 3, true));
-    Write("fuzz_bmp", "core-24-2x2.bmp", ForeignBmp(12, 24, 2, 2, false));
-    Write("fuzz_bmp", "bitfields-3x2.bmp", ForeignBmp(40, 32, 3, 2, false, true));
+    Write(corpus, "fuzz_bmp", "ours-4x3.bmp", qb::EncodeBmp(Picture(4, 3)));
+    Write(corpus, "fuzz_bmp", "rgb24-3x2-padded.bmp", ForeignBmp(40, 24, 3, 2, false));
+    Write(corpus, "fuzz_bmp", "rgb32-2x3-topdown.bmp", ForeignBmp(40, 32, 2, 3, true));
+    Write(corpus, "fuzz_bmp", "core-24-2x2.bmp", ForeignBmp(12, 24, 2, 2, false));
+    Write(corpus, "fuzz_bmp", "bitfields-3x2.bmp", ForeignBmp(40, 32, 3, 2, false, true));
 }
 
-void StreamSeeds()
+void StreamSeeds(const QString& corpus)
 {
     qb::TBitmapCollection store;
-    Write("fuzz_read_maps", "empty.stream", store.StreamBytes());
+    Write(corpus, "fuzz_read_maps", "empty.stream", store.StreamBytes());
     store.Add(); // a button without an icon keeps the blank image
     store.Add() = Picture(4, 4);
     store.Add() = Picture(3, 2);
-    Write("fuzz_read_maps", "three-icons.stream", store.StreamBytes());
+    Write(corpus, "fuzz_read_maps", "three-icons.stream", store.StreamBytes());
 
     // Windows copies of the program also wrote 24-bit blobs into the stream.
     const QByteArray foreign = ForeignBmp(40, 24, 3, 2, false);
@@ -124,10 +123,10 @@ void StreamSeeds()
     qToLittleEndian<qint32>(1, mixed.data());
     QByteArray size(4, '\0');
     qToLittleEndian<qint32>(static_cast<qint32>(foreign.size()), size.data());
-    Write("fuzz_read_maps", "foreign-blob.stream", mixed + size + foreign);
+    Write(corpus, "fuzz_read_maps", "foreign-blob.stream", mixed + size + foreign);
 }
 
-void IniSeeds()
+void IniSeeds(const QString& corpus)
 {
     qb::TMiniIni settings;
     settings.SetValue(QStringLiteral("Size"), QStringLiteral("Rows"), 2);
@@ -140,7 +139,7 @@ void IniSeeds()
     settings.SetValue(QStringLiteral("Skin"), QStringLiteral("SkinColor"), QStringLiteral("$FFFFFF$80C0FF"));
     settings.SetValue(QStringLiteral("HotKeys"), QStringLiteral("FlipPages"), QStringLiteral("Ctrl+Alt+F1"));
     settings.SetValue(QStringLiteral("Popup"), QStringLiteral("UDPPort"), QStringLiteral("$2EE1"));
-    Write("fuzz_mini_ini", "settings.ini", settings.ToBytes());
+    Write(corpus, "fuzz_mini_ini", "settings.ini", settings.ToBytes());
 
     QTemporaryDir dir;
     qb::TButtonEntry exec;
@@ -154,28 +153,30 @@ void IniSeeds()
     popup.BType = QStringLiteral("Popup");
     popup.Params = QStringLiteral("Text=Tea is ready|Time=5");
     qb::SaveButtonList(dir.path(), { exec, qb::TButtonEntry(), popup });
-    Write("fuzz_mini_ini", "IconList.ini", qb::ReadWholeFile(dir.filePath(qb::KIconListIni)));
+    Write(corpus, "fuzz_mini_ini", "IconList.ini", qb::ReadWholeFile(dir.filePath(qb::KIconListIni)));
 
-    // Edited by hand on another system: Windows-1252 without byte-order mark, LF line ends,
+    // Edited by hand on another system: Windows-1252 without byte-order mark, mixed line ends,
     // comments, keys before the first section, a key repeated in another letter case, an empty
     // value, spaces inside a section name and "=" inside a value.
-    Write("fuzz_mini_ini", "hand-edited.ini",
-        QByteArray("Orphan=1\n; comment\n[Misc]\nlanguage = Fran\xE7" "ais = French\nLANGUAGE=Deutsch\n"
+    Write(corpus, "fuzz_mini_ini", "hand-edited.ini",
+        QByteArray("Orphan=1\n; comment\n[Misc]\nlanguage = Fran\xE7"
+                   "ais = French\nLANGUAGE=Deutsch\n"
                    "HideWnd=\n# not a comment=yes\n[ Skin ]\nOpacity=$C0\nFadeIn=TRUE\n\n[Size]\r\n"
                    "Rows=0x3\r\nCols= -2 \r"));
 }
 
-void ButtonLineSeeds()
+void ButtonLineSeeds(const QString& corpus)
 {
     const std::initializer_list<std::pair<const char*, const char*>> lines = {
-        { "exec-admin.txt", "!/usr/bin/gimp|--new-instance ¤ --no-splash¦Bilder bearbeiten®10,20,800,600,500" },
+        { "exec-admin.txt",
+            "!/usr/bin/gimp|--new-instance ¤ --no-splash¦Bilder bearbeiten®10,20,800,600,500" },
         { "popup.txt", "Popup|Text=Tea is ready|Time=5¦Tea timer" },
         { "timer.txt", "*Timer|Text=Stand up|Repeat=60" },
         { "events.txt", "-Events|3" },
         { "url.txt", "https://example.org/?q=a|b¦Search" },
     };
     for (const auto& [name, line] : lines)
-        Write("fuzz_button_line", name, QByteArray(line));
+        Write(corpus, "fuzz_button_line", name, QByteArray(line));
 }
 
 } // namespace
@@ -186,10 +187,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: qb-fuzz-seeds <corpus folder>\n");
         return 2;
     }
-    GOut = QString::fromLocal8Bit(argv[1]);
-    BmpSeeds();
-    StreamSeeds();
-    IniSeeds();
-    ButtonLineSeeds();
+    const QString corpus = QString::fromLocal8Bit(argv[1]);
+    BmpSeeds(corpus);
+    StreamSeeds(corpus);
+    IniSeeds(corpus);
+    ButtonLineSeeds(corpus);
     return 0;
 }
