@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`; `make demo` for machines without a display.
 BUILD      ?= build
 TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
 .PHONY: run test demo build deps bench fuzz clean
@@ -28,18 +29,22 @@ $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DQUILLBAR_SANITIZE=ON -DQUILLBAR_WERROR=ON -DQUILLBAR_BENCH=OFF
 
-test: deps $(TEST_BUILD)/build.ninja
+# The fuzz targets are built and run briefly too, so one that no longer builds or crashes fails CI.
+test: deps $(TEST_BUILD)/build.ninja $(FUZZ_BUILD)/build.ninja
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	scripts/run-tests.sh $(TEST_BUILD)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/run-tests.sh $(TEST_BUILD) $(FUZZ_BUILD)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLBAR_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 
-fuzz: deps
-	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUILLBAR_FUZZ=ON -DQUILLBAR_TESTS=OFF -DQUILLBAR_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
+$(FUZZ_BUILD)/build.ninja:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBAR_FUZZ=ON
+
+# Builds the fuzz targets into $(FUZZ_BUILD)/fuzz/; `ctest --test-dir $(FUZZ_BUILD)` runs each briefly.
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(FUZZ_BUILD)

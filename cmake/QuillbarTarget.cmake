@@ -11,7 +11,13 @@ if(QUILLBAR_SANITIZE)
 endif()
 
 if(QUILLBAR_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  # Coverage feedback for the fuzzer in every library; undefined behaviour stops the run like a
+  # crash, or it would scroll by in the log and the run would still pass.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  # Instrumented code needs the sanitizer runtimes in whatever executable it ends up in; the
+  # fuzz targets add libFuzzer's own runtime on top.
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 # quillbar_target(<target>): warnings and the source root as include path.

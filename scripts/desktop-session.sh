@@ -17,7 +17,14 @@ export XDG_RUNTIME_DIR=$runtime
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  pulseaudio --kill 2>/dev/null || true
+  # The sound server ends only after --kill returns and still writes into the runtime folder on
+  # its way out; removing the folder before it is gone can fail.
+  if pulseaudio --kill 2>/dev/null; then
+    for _ in $(seq 100); do
+      pulseaudio --check 2>/dev/null || break
+      sleep 0.05
+    done
+  fi
   wait 2>/dev/null || true
   rm -rf "$runtime"
 }

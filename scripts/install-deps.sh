@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config make clang
+  libclang-rt-dev # libFuzzer and the sanitizer runtimes; clang only recommends them
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
   qt6-qpa-plugins libqt6svg6
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-screensaver0-dev

@@ -1,0 +1,196 @@
+// Writes the seed inputs of the fuzz targets: qb-fuzz-seeds <corpus folder>
+// Each seed is a small, valid example of what its parser reads in real use, so fuzzing starts
+// past the format checks instead of spending its time rediscovering the headers. Where our code
+// writes the format, the seed is that code's own output.
+#include "raster/Bitmap32.h"
+#include "raster/Bmp.h"
+#include "storage/BitmapCollection.h"
+#include "storage/ButtonList.h"
+#include "storage/FileIo.h"
+#include "storage/MiniIni.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using qb::Color32;
+
+void Write(const QString& corpus, const char* target, const char* name, const QByteArray& bytes)
+{
+    const QString folder = corpus + u'/' + QLatin1String(target);
+    QDir().mkpath(folder);
+    qb::WriteFileAtomically(folder + u'/' + QLatin1String(name), bytes);
+}
+
+// A picture whose every pixel differs, alpha included, so a decoder that swaps channels, rows or
+// columns produces a different image.
+qb::TBitmap32 Picture(int width, int height)
+{
+    qb::TBitmap32 picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y, Color32(40 * x + 10, 60 * y + 20, 17 * (x + y), 255 - 50 * x));
+    return picture;
+}
+
+void Put16(QByteArray& bytes, int at, quint16 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+void Put32(QByteArray& bytes, int at, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+// A BMP as other programs write it: BI_RGB (or BI_BITFIELDS) pixels after an information header
+// of `headerSize` bytes, rows padded to four bytes, bottom-up unless `topDown`.
+QByteArray ForeignBmp(int headerSize, int bpp, int width, int height, bool topDown, bool bitFields = false)
+{
+    const int masks = bitFields && headerSize == 40 ? 12 : 0;
+    const int offset = 14 + headerSize + masks;
+    const int stride = (width * bpp + 31) / 32 * 4;
+    QByteArray bytes(offset + stride * height, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, 2, static_cast<quint32>(bytes.size()));
+    Put32(bytes, 10, static_cast<quint32>(offset));
+    Put32(bytes, 14, static_cast<quint32>(headerSize));
+    if (headerSize == 12) {
+        Put16(bytes, 18, static_cast<quint16>(width));
+        Put16(bytes, 20, static_cast<quint16>(height));
+        Put16(bytes, 22, 1);
+        Put16(bytes, 24, static_cast<quint16>(bpp));
+    } else {
+        Put32(bytes, 18, static_cast<quint32>(width));
+        Put32(bytes, 22, static_cast<quint32>(topDown ? -height : height));
+        Put16(bytes, 26, 1);
+        Put16(bytes, 28, static_cast<quint16>(bpp));
+        Put32(bytes, 30, bitFields ? 3 : 0);
+        Put32(bytes, 34, static_cast<quint32>(stride * height));
+        if (bitFields) {
+            // Red in the low byte and blue in the third, no alpha: the decoder's path for masks
+            // other than its own.
+            Put32(bytes, 54, 0x000000FF);
+            Put32(bytes, 58, 0x0000FF00);
+            Put32(bytes, 62, 0x00FF0000);
+        }
+    }
+    const qb::TBitmap32 picture = Picture(width, height);
+    for (int row = 0; row < height; ++row) {
+        const int y = topDown ? row : height - 1 - row;
+        char* out = bytes.data() + offset + row * stride;
+        for (int x = 0; x < width; ++x) {
+            const qb::TColor32 c = picture.Pixel(x, y);
+            *out++ = static_cast<char>(qb::BlueOf(c));
+            *out++ = static_cast<char>(qb::GreenOf(c));
+            *out++ = static_cast<char>(qb::RedOf(c));
+            if (bpp == 32)
+                *out++ = 0; // BI_RGB writers leave the fourth byte 0: the image is opaque
+        }
+    }
+    return bytes;
+}
+
+void BmpSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_bmp", "ours-4x3.bmp", qb::EncodeBmp(Picture(4, 3)));
+    Write(corpus, "fuzz_bmp", "rgb24-3x2-padded.bmp", ForeignBmp(40, 24, 3, 2, false));
+    Write(corpus, "fuzz_bmp", "rgb32-2x3-topdown.bmp", ForeignBmp(40, 32, 2, 3, true));
+    Write(corpus, "fuzz_bmp", "core-24-2x2.bmp", ForeignBmp(12, 24, 2, 2, false));
+    Write(corpus, "fuzz_bmp", "bitfields-3x2.bmp", ForeignBmp(40, 32, 3, 2, false, true));
+}
+
+void StreamSeeds(const QString& corpus)
+{
+    qb::TBitmapCollection store;
+    Write(corpus, "fuzz_read_maps", "empty.stream", store.StreamBytes());
+    store.Add(); // a button without an icon keeps the blank image
+    store.Add() = Picture(4, 4);
+    store.Add() = Picture(3, 2);
+    Write(corpus, "fuzz_read_maps", "three-icons.stream", store.StreamBytes());
+
+    // Windows copies of the program also wrote 24-bit blobs into the stream.
+    const QByteArray foreign = ForeignBmp(40, 24, 3, 2, false);
+    QByteArray mixed(4, '\0');
+    qToLittleEndian<qint32>(1, mixed.data());
+    QByteArray size(4, '\0');
+    qToLittleEndian<qint32>(static_cast<qint32>(foreign.size()), size.data());
+    Write(corpus, "fuzz_read_maps", "foreign-blob.stream", mixed + size + foreign);
+}
+
+void IniSeeds(const QString& corpus)
+{
+    qb::TMiniIni settings;
+    settings.SetValue(QStringLiteral("Size"), QStringLiteral("Rows"), 2);
+    settings.SetValue(QStringLiteral("Size"), QStringLiteral("Cols"), 8);
+    settings.SetValue(QStringLiteral("Size"), QStringLiteral("Zoom"), QStringLiteral("1,00000"));
+    settings.SetValue(QStringLiteral("Position"), QStringLiteral("Top"), -12);
+    settings.SetValue(QStringLiteral("Position"), QStringLiteral("StartMini"), false);
+    settings.SetValue(QStringLiteral("Misc"), QStringLiteral("Language"), QStringLiteral("Deutsch (German)"));
+    settings.SetValue(QStringLiteral("Misc"), QStringLiteral("CheviCap"), QStringLiteral("»"));
+    settings.SetValue(QStringLiteral("Skin"), QStringLiteral("SkinColor"), QStringLiteral("$FFFFFF$80C0FF"));
+    settings.SetValue(QStringLiteral("HotKeys"), QStringLiteral("FlipPages"), QStringLiteral("Ctrl+Alt+F1"));
+    settings.SetValue(QStringLiteral("Popup"), QStringLiteral("UDPPort"), QStringLiteral("$2EE1"));
+    Write(corpus, "fuzz_mini_ini", "settings.ini", settings.ToBytes());
+
+    QTemporaryDir dir;
+    qb::TButtonEntry exec;
+    exec.BType = QStringLiteral("Exec");
+    exec.Flags = QStringLiteral("Admin");
+    exec.Path = QStringLiteral("/usr/bin/gimp");
+    exec.Params = QStringLiteral("--new-instance");
+    exec.Hint = QStringLiteral("Bilder bearbeiten");
+    exec.WinPos = QStringLiteral("10,20,800,600,500");
+    qb::TButtonEntry popup;
+    popup.BType = QStringLiteral("Popup");
+    popup.Params = QStringLiteral("Text=Tea is ready|Time=5");
+    qb::SaveButtonList(dir.path(), { exec, qb::TButtonEntry(), popup });
+    Write(corpus, "fuzz_mini_ini", "IconList.ini", qb::ReadWholeFile(dir.filePath(qb::KIconListIni)));
+
+    // Edited by hand on another system: Windows-1252 without byte-order mark, mixed line ends,
+    // comments, keys before the first section, a key repeated in another letter case, an empty
+    // value, spaces inside a section name and "=" inside a value.
+    Write(corpus, "fuzz_mini_ini", "hand-edited.ini",
+        QByteArray("Orphan=1\n; comment\n[Misc]\nlanguage = Fran\xE7"
+                   "ais = French\nLANGUAGE=Deutsch\n"
+                   "HideWnd=\n# not a comment=yes\n[ Skin ]\nOpacity=$C0\nFadeIn=TRUE\n\n[Size]\r\n"
+                   "Rows=0x3\r\nCols= -2 \r"));
+}
+
+void ButtonLineSeeds(const QString& corpus)
+{
+    const std::initializer_list<std::pair<const char*, const char*>> lines = {
+        { "exec-admin.txt",
+            "!/usr/bin/gimp|--new-instance ¤ --no-splash¦Bilder bearbeiten®10,20,800,600,500" },
+        { "popup.txt", "Popup|Text=Tea is ready|Time=5¦Tea timer" },
+        { "timer.txt", "*Timer|Text=Stand up|Repeat=60" },
+        { "events.txt", "-Events|3" },
+        { "url.txt", "https://example.org/?q=a|b¦Search" },
+    };
+    for (const auto& [name, line] : lines)
+        Write(corpus, "fuzz_button_line", name, QByteArray(line));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qb-fuzz-seeds <corpus folder>\n");
+        return 2;
+    }
+    const QString corpus = QString::fromLocal8Bit(argv[1]);
+    BmpSeeds(corpus);
+    StreamSeeds(corpus);
+    IniSeeds(corpus);
+    ButtonLineSeeds(corpus);
+    return 0;
+}
