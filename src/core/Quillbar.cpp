@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -397,8 +398,15 @@ void TQuillbar1::CheckPlacement()
             FServices.Windows.MoveResize(BarWindow(), *retry);
         else
             FWindow->setGeometry(*retry);
-    } else if (++FPlaceRound >= int(KPlacementChecks.size())) {
-        return;
+    } else {
+        // Where it is right, Qt may still believe otherwise: a manager that moves its frame
+        // around the window tells Qt nothing, and Qt may have read the frame's first place.
+        // Maps to the screen (the drag overlay, menus) would then miss.
+        QWindow* window = FWindow->windowHandle();
+        if (got.isValid() && window && window->mapToGlobal(QPoint(0, 0)) != got.topLeft())
+            window->setGeometry(got);
+        if (++FPlaceRound >= int(KPlacementChecks.size()))
+            return;
     }
     FPlaceCheck.start(KPlacementChecks[FPlaceRound]);
 }
@@ -454,8 +462,15 @@ void TQuillbar1::DrawBank(const QString& cue)
         FFormColor = *result.FormColor;
     else
         FFormColor = state.Colors.ButtonFace;
-    if (result.HideFloatLayer)
+    if (result.HideFloatLayer) {
         FFloatLayer.Visible = false;
+    } else if (result.FloatCell >= 0
+        && (!FFloatLayer.Visible || FFloatButton != FCurPage * FLayout.CellsPerPage + result.FloatCell)) {
+        // The page leaves the hovered cell to the float layer: it must hold that cell's picture
+        // now, not once the pointer moves (after a drop, a page flip, a reload).
+        MakeHover(result.FloatCell,
+            FLayout.WindowToBitmap(FWindow->mapFromGlobal(FServices.Input.PointerPos()), WindowSize()));
+    }
     ShowPicture();
     if (FSettings.FontSize > 0)
         FLabelTimer.start(0);

@@ -179,7 +179,7 @@ public:
     void RestartHintTimer(bool) override { }
     void ResetHintColour() override { }
     void SetHintPause(int) override { }
-    void HideFloatLayer() override { FFloatLayer.Visible = false; }
+    void HideFloatLayer() override;
     void ShowFloatLayer() override { FFloatLayer.Visible = true; }
     void ShowHoverLayer(int cell, QPoint bitmapPoint) override;
     void SetDragLayer(const TBitmap32& bitmap, QPointF pivot) override;
@@ -252,6 +252,8 @@ private:
     void FadeTick();
     void SettingsAccess(const QString& mode);
     void ShowPicture();
+    // The hover picture of `cell` into the float layer, without showing it yet.
+    void MakeHover(int cell, QPoint bitmapPoint);
     void ApplyStanding();
     void WatchScreens();
     TShiftState Keys() const;
@@ -305,6 +307,7 @@ private:
     TBitmap32 FDisplay32; // the page
     TBitmap32 FLabelLayer; // button labels, below the float layer
     TBitmapLayer FFloatLayer; // the hovered or dragged icon
+    int FFloatButton = -1; // the button whose hover picture the float layer holds
     TBitmap32 FComposed; // what the window shows
     TBitmap32 FAdminMarker;
     TBitmap32 FSoundMarker;

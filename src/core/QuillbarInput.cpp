@@ -82,12 +82,6 @@ void TQuillbar1::BarWheel(QWheelEvent& event)
         return;
     const TShiftState keys
         = ShiftStateOf(event.modifiers(), event.buttons(), FServices.Input.State().CapsLockOn);
-    if (FPointer->Dragging && !PointerInForm()) {
-        // The dragged icon hangs outside the bar: the wheel scales it.
-        FPointer->OverlayWheel(event.angleDelta().y() / 120);
-        event.accept();
-        return;
-    }
     if (FKeys->FormMouseWheel(event.angleDelta().y(), keys))
         event.accept();
     else
@@ -179,6 +173,12 @@ void TQuillbar1::MenuClick(const QString& item)
 
 void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)
 {
+    MakeHover(cell, bitmapPoint);
+    ShowPicture();
+}
+
+void TQuillbar1::MakeHover(int cell, QPoint bitmapPoint)
+{
     const int index = FCurPage * FLayout.CellsPerPage + cell;
     if (index < 0 || index >= FIcons.Count() || index >= FButtons.size())
         return;
@@ -186,6 +186,16 @@ void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)
         = FLayout.HoverEffect(cell, bitmapPoint, FSettings.ZoomSize, FSettings.IconLight);
     MakeHoverLayer(FFloatLayer, FLayout, effect, FIcons.GetBitmap(index),
         FButtons[index].Flags.contains(QLatin1String("Disabled")));
+    FFloatButton = index;
+}
+
+void TQuillbar1::HideFloatLayer()
+{
+    FFloatButton = -1;
+    if (!FFloatLayer.Visible)
+        return;
+    // What the layer showed stays on the screen until the bar is drawn again.
+    FFloatLayer.Visible = false;
     ShowPicture();
 }
 
@@ -197,6 +207,7 @@ void TQuillbar1::SetDragLayer(const TBitmap32& bitmap, QPointF pivot)
 
 void TQuillbar1::PlaceDragLayer(QPointF position, double angleDeg)
 {
+    FFloatButton = -1;
     TTurnedLayer turned = TurnedLayer(FDragSource, FDragPivot, angleDeg, position);
     FFloatLayer.Bitmap = std::move(turned.Picture);
     FFloatLayer.Position = turned.TopLeft;
@@ -208,6 +219,7 @@ void TQuillbar1::ResetFloatLayer()
     FFloatLayer.Bitmap.SetSize(1, 1);
     FFloatLayer.Bitmap.Clear(0);
     FFloatLayer.Visible = false;
+    FFloatButton = -1;
 }
 
 void TQuillbar1::ShowOverlay(

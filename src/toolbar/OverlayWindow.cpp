@@ -1,15 +1,40 @@
 #include "toolbar/OverlayWindow.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace qb {
+
+namespace {
+
+// The pixels of `picture` that are not fully transparent, as runs per row.
+QRegion OpaqueRegion(const TBitmap32& picture)
+{
+    QRegion region;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const TColor32* row = picture.ScanLine(y);
+        int x = 0;
+        while (x < picture.Width()) {
+            while (x < picture.Width() && AlphaOf(row[x]) == 0)
+                ++x;
+            const int start = x;
+            while (x < picture.Width() && AlphaOf(row[x]) != 0)
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
+}
+
+} // namespace
 
 // The window manager is kept out: the overlay follows the pointer every 16 ms, and a managed
 // window would wait for the manager on every move and resize.
 TOverlay1::TOverlay1()
     : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
-              | Qt::BypassWindowManagerHint)
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus
+            | Qt::BypassWindowManagerHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -27,6 +52,9 @@ void TOverlay1::OverlayBitmap32(
     FPtDst = pivotOnScreen + g.Offset;
     FSzWnd = g.Size;
     setGeometry(QRect(FPtDst, FSzWnd));
+    // Without a compositor the window's see-through pixels would show black: the window takes
+    // the icon's shape. With one, the shape keeps every pixel that shows anything.
+    setMask(OpaqueRegion(FDest));
     update();
     if (!isVisible())
         show();

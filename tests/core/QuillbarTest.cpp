@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,30 @@ TEST_F(QuillbarTest, SaveAndReloadCommands)
     EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("Cols=6\r\n"));
     EXPECT_FALSE(bar->State().Modified);
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// A wheel or touchpad that reports a notch in small steps scales a dragged icon outside the bar
+// as a notched wheel does.
+TEST_F(QuillbarTest, FineWheelStepsScaleADraggedIconOutsideTheBar)
+{
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    bar->Pointer().Dragging = true;
+    Input.Pointer = bar->Window()->geometry().bottomLeft() + QPoint(0, 200);
+    for (int step = 0; step < 4; ++step) {
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(0, 30), QPoint(0, 30), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(bar->Window(), &wheel);
+    }
+    EXPECT_DOUBLE_EQ(bar->Pointer().Rubber.ExtraScale, KExtraScaleStep);
+    bar->Pointer().Dragging = false;
 }
 
 } // namespace

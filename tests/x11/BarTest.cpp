@@ -303,6 +303,68 @@ TEST_F(BarTest, DraggingAButtonOntoAnotherCellSwapsThemAndShutdownSavesIt)
     EXPECT_EQ(icons.GetBitmap(1).Pixel(10, 10), IconColour(1));
 }
 
+// A dragged icon outside the bar is drawn once, in the overlay, without a box around it where
+// no compositor blends it; dropped on a cell it shows there at once, with the pointer still on it.
+TEST_F(BarTest, DraggedIconShowsOnceAndLandsVisibly)
+{
+    const TColor32 desk = 0xFF3070A0;
+    test::OutputOf(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), QStringLiteral("#3070a0") });
+    Prepare({});
+    Start();
+    MoveTo(CellCentre(0));
+    Xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    const QPoint outside(CellCentre(5).x(), 72 + 150);
+    for (int step = 1; step <= 12; ++step) {
+        MoveTo(CellCentre(0) + (outside - CellCentre(0)) * step / 12);
+        test::WaitFor([] { return false; }, 30);
+    }
+    test::WaitFor([] { return false; }, 600); // the icon settles under the pointer
+    const QImage shot = Screen();
+    // Cell 8 has the dragged icon's colour of its own.
+    const QRect cell8(Origin + QPoint(16, 36), QSize(36, 36));
+    int onBar = 0;
+    for (int y = Origin.y(); y < Origin.y() + 72; ++y)
+        for (int x = Origin.x(); x < Origin.x() + 304; ++x)
+            onBar += !cell8.contains(x, y) && (shot.pixel(x, y) | 0xFF000000u) == IconColour(0);
+    EXPECT_EQ(onBar, 0) << "the bar still shows the dragged icon";
+    // Around the icon under the pointer lies the desktop, not a black box.
+    const QPoint pointer = Origin + outside;
+    int icon = 0, black = 0;
+    for (int y = pointer.y() - 60; y <= pointer.y() + 60; ++y)
+        for (int x = pointer.x() - 60; x <= pointer.x() + 60; ++x) {
+            const TColor32 c = shot.pixel(x, y) | 0xFF000000u;
+            icon += c == IconColour(0);
+            black += c == 0xFF000000u;
+        }
+    EXPECT_GT(icon, 100) << "the dragged icon is not under the pointer\n" << qPrintable(Bar.StandardError());
+    EXPECT_EQ(black, 0);
+    EXPECT_EQ(shot.pixel(pointer + QPoint(60, 60)) | 0xFF000000u, desk);
+
+    // Back over cell 5 and dropped there: it shows the dragged icon at once.
+    for (int step = 1; step <= 6; ++step) {
+        MoveTo(outside + (CellCentre(5) - outside) * step / 6);
+        test::WaitFor([] { return false; }, 30);
+    }
+    test::WaitFor([] { return false; }, 400);
+    Xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    const auto cellShows = [&](int cell, TColor32 colour) {
+        const QImage now = Screen();
+        int hits = 0;
+        const QPoint c = Origin + CellCentre(cell);
+        for (int y = c.y() - 8; y <= c.y() + 8; ++y)
+            for (int x = c.x() - 8; x <= c.x() + 8; ++x)
+                hits += (now.pixel(x, y) | 0xFF000000u) == colour;
+        return hits > 200;
+    };
+    // The swap is drawn; then, with the pointer still, the dropped icon stays in sight (lit up
+    // as the hovered one).
+    ASSERT_TRUE(test::WaitFor([&] { return cellShows(0, IconColour(5)); }, 3000));
+    test::WaitFor([] { return false; }, 500);
+    const QImage now = Screen();
+    const QRgb dropped = now.pixel(Origin + CellCentre(5));
+    EXPECT_TRUE(qRed(dropped) > 180 && qGreen(dropped) < 100 && qBlue(dropped) < 100) << std::hex << dropped;
+}
+
 TEST_F(BarTest, GlobalHotKeyBringsTheBarForwardThenFlipsThePage)
 {
     Prepare({ "[Size]\r\nBanks=2\r\n" }, 2);
