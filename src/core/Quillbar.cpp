@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -34,6 +37,24 @@ constexpr int KFadeInMs = 750;
 constexpr int KFadeOutMs = 500;
 // Frames of the fades and of other animations run at about 60 per second.
 constexpr int KAnimationTickMs = 16;
+
+// The program's own icon: a page of buttons.
+QIcon ProgramIcon()
+{
+    QImage picture(32, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2A, 0x5D, 0x9F));
+    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    painter.setBrush(QColor(0xF2, 0xF2, 0xF2));
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col)
+            painter.drawRoundedRect(QRectF(6 + col * 11, 6 + row * 11, 9, 9), 2, 2);
+    painter.end();
+    return QIcon(QPixmap::fromImage(picture));
+}
 
 TColor32 PaletteColour(QPalette::ColorRole role)
 {
@@ -97,6 +118,7 @@ void TQuillbar1::FormCreate()
     // shows and answers even when a later step fails.
     FWindow = std::make_unique<TBarWindow>(*this);
     FWindow->setWindowTitle(FLoc.BareName);
+    FWindow->setWindowIcon(ProgramIcon());
     FIni = std::make_unique<TMiniIni>();
     FCues = std::make_unique<TSoundCues>(FServices.Sound, FSettings, FLoc);
     FPointer = std::make_unique<TPointerInput>(
@@ -782,8 +804,30 @@ void TQuillbar1::DisplayChanged()
         placeAgain();
 }
 
-void TQuillbar1::ApplyTrayIcon(bool)
+void TQuillbar1::ApplyTrayIcon(bool visible)
 {
+    if (!FTrayIcon) {
+        if (!visible)
+            return;
+        FTrayIcon = std::make_unique<QSystemTrayIcon>(ProgramIcon());
+        FTrayIcon->setToolTip(FLoc.BareName);
+        connect(FTrayIcon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    TrayIconClick();
+            });
+    }
+    FTrayIcon->setVisible(visible);
+}
+
+void TQuillbar1::TrayIconClick()
+{
+    if (FState.Closing)
+        return;
+    BringToFront();
+    DoClick(QStringLiteral("GLICK"));
+    if (FDocking.SlidOut)
+        DoSlide({});
 }
 
 void TQuillbar1::ApplyOpacity(int opacity)

@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <functional>
@@ -128,6 +129,8 @@ public:
     bool AutoHideRunning() const { return FTimer1.isActive(); }
     bool AutoOpacityRunning() const { return FTimer2.isActive(); }
     bool AutostartOn() const { return FAutostartOn; }
+    // The notification-area icon; null until it was first asked for.
+    QSystemTrayIcon* TrayIcon() const { return FTrayIcon.get(); }
 
     // ISettingsHost
     void ApplyPosition(int top, int right, int monitor) override;
@@ -248,6 +251,7 @@ private:
     // The start-up sequence after the window exists.
     void StartUp();
     void FormActivate();
+    void TrayIconClick();
     void Finish();
     void FadeTick();
     void SettingsAccess(const QString& mode);
@@ -263,7 +267,10 @@ private:
     QList<TMonitor> MonitorList() const;
     QSize WindowSize() const;
 
-    // Steps of the start-up and shutdown sequences that later parts of the program fill in.
+    // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
+    // there is no context menu, no skin or language support, no network popups, call monitor or
+    // update check, no drop target and no tool window. Each does nothing until its subsystem
+    // comes; the order of the sequences is already the one they take their place in.
     void BuildMenu() { }
     void LoadSkin() { }
     void LoadLanguage() { }
@@ -293,6 +300,7 @@ private:
     std::unique_ptr<TPointerInput> FPointer;
     std::unique_ptr<TKeyInput> FKeys;
     std::unique_ptr<TOverlay1> FOverlay;
+    std::unique_ptr<QSystemTrayIcon> FTrayIcon;
     QTimer FRubberTimer; // the drag animation
     bool FCaptured = false;
     bool FButtonHeld = false;

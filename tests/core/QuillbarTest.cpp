@@ -483,3 +483,62 @@ TEST_F(QuillbarTest, FineWheelStepsScaleADraggedIconOutsideTheBar)
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+// The notification-area icon follows ShowTrayIcon; its click brings a slid-out bar back.
+TEST_F(QuillbarTest, TrayIconFollowsItsSettingAndItsClickBringsTheBarBack)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
+    {
+        auto bar = Make();
+        bar->FormCreate();
+        EXPECT_EQ(bar->TrayIcon(), nullptr) << "made though never asked for";
+    }
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\nShowTrayIcon=1\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    ASSERT_NE(bar->TrayIcon(), nullptr);
+    EXPECT_TRUE(bar->TrayIcon()->isVisible());
+    EXPECT_FALSE(bar->TrayIcon()->icon().isNull());
+
+    bar->SwitcherClick();
+    ASSERT_TRUE(bar->Docking().SlidOut);
+    Sound.Played.clear();
+    Q_EMIT bar->TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(bar->Docking().SlidOut);
+    EXPECT_EQ(Sound.Played.value(0), QStringLiteral(":/sounds/GLICK.wav"));
+
+    bar->ApplyTrayIcon(false);
+    EXPECT_FALSE(bar->TrayIcon()->isVisible());
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Resized to its smallest, the bar keeps that size when the button is released, also where a
+// quarter of its natural width is not a whole number of pixels (306 / 4 = 76.5).
+TEST_F(QuillbarTest, ResizedToTheSmallestTheBarStaysSmall)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Size]\r\nCheviWidth=18\r\n[Misc]\r\nFadeIn=0\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    ASSERT_EQ(bar->Window()->width(), 306);
+    const QRect full = bar->Window()->geometry();
+    bar->StartResize(CornerBottomLeft);
+    bar->FollowPointer(full.bottomRight() + QPoint(-10, 0), {});
+    EXPECT_EQ(bar->Window()->width(), 76);
+    bar->EndMoveLoop();
+    EXPECT_EQ(bar->Window()->width(), 76);
+    EXPECT_GE(bar->Settings().Zoom, 0.25f);
+    EXPECT_LT(bar->Settings().Zoom, 0.26f);
+}
+
+} // namespace
+} // namespace qb
