@@ -365,6 +365,37 @@ TEST_F(BarTest, DraggedIconShowsOnceAndLandsVisibly)
     EXPECT_TRUE(qRed(dropped) > 180 && qGreen(dropped) < 100 && qBlue(dropped) < 100) << std::hex << dropped;
 }
 
+// A panel that comes or goes changes the work area, not the monitors: a bar the user moved
+// stays where it is, moved or not.
+TEST_F(BarTest, AMovedBarStaysWhenTheWorkAreaChanges)
+{
+    Prepare({});
+    Start();
+    MoveTo(CellCentre(3));
+    Xdotool({ QStringLiteral("keydown"), QStringLiteral("ctrl") });
+    Xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    for (int step = 1; step <= 8; ++step) {
+        MoveTo(CellCentre(3) + QPoint(-40 * step, 30 * step));
+        test::WaitFor([] { return false; }, 30);
+    }
+    Xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    Xdotool({ QStringLiteral("keyup"), QStringLiteral("ctrl") });
+    ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().topLeft() == Origin + QPoint(-320, 240); }, 3000))
+        << Bar.Geometry().x() << "," << Bar.Geometry().y();
+    const QRect moved = Bar.Geometry();
+
+    const QRect screen = ScreenRect();
+    const QString area = QStringLiteral("0, 0, %1, %2").arg(screen.width()).arg(screen.height() - 40);
+    test::OutputOf(QStringLiteral("xprop"),
+        { QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
+            QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WORKAREA"), area });
+    ASSERT_TRUE(test::WaitFor([&] {
+        return QGuiApplication::primaryScreen()->availableGeometry().height() == screen.height() - 40;
+    })) << "the work area did not change";
+    test::WaitFor([] { return false; }, 500);
+    EXPECT_EQ(Bar.Geometry(), moved);
+}
+
 TEST_F(BarTest, GlobalHotKeyBringsTheBarForwardThenFlipsThePage)
 {
     Prepare({ "[Size]\r\nBanks=2\r\n" }, 2);
