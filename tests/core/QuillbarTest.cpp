@@ -38,6 +38,16 @@ protected:
         return std::make_unique<TQuillbar1>(Services, program);
     }
 
+    // A bar started from a settings file with `settings`, shown.
+    std::unique_ptr<TQuillbar1> Started(const QByteArray& settings)
+    {
+        Exe.Write(QStringLiteral("quillbar.ini"), settings);
+        auto bar = Make();
+        bar->FormCreate();
+        bar->Show();
+        return bar;
+    }
+
     // Closes the bar and lets the fade-out run to its end.
     void CloseAndFinish(TQuillbar1& bar)
     {
@@ -210,19 +220,10 @@ TEST_F(QuillbarTest, SessionEndClosesTheBarOnce)
     EXPECT_EQ(finished.count(), 1);
 }
 
-} // namespace
-} // namespace qb
-
-namespace qb {
-namespace {
-
 TEST_F(QuillbarTest, AutoHideSlidesADockedBarToAStripAndHoverBringsItBack)
 {
     // Docked in the top-right corner: +2000 prefers the top edge.
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nAutoHide=2000\r\nFadeIn=0\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Misc]\r\nAutoHide=2000\r\nFadeIn=0\r\n");
     ASSERT_TRUE(test::WaitFor([&] { return bar->AutoHideRunning(); }));
     const QRect full = bar->Window()->geometry();
     const QRect area = bar->Layout().WorkArea;
@@ -257,10 +258,7 @@ TEST_F(QuillbarTest, AutoHideSlidesADockedBarToAStripAndHoverBringsItBack)
 
 TEST_F(QuillbarTest, SwitcherClickFlipsPagesOrSlidesASinglePage)
 {
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Size]\r\nBanks=3\r\n[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Size]\r\nBanks=3\r\n[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
     Sound.Played.clear();
     bar->SwitcherClick();
     bar->SwitcherClick();
@@ -283,12 +281,6 @@ TEST_F(QuillbarTest, SwitcherClickFlipsPagesOrSlidesASinglePage)
     EXPECT_TRUE(bar->State().Closing);
 }
 
-} // namespace
-} // namespace qb
-
-namespace qb {
-namespace {
-
 TEST_F(QuillbarTest, AdminButtonShowsItsShieldInTheIconsCorner)
 {
     Exe.Write(QStringLiteral("IconList.ini"), "[1]\r\nType=Exec\r\nPath=/bin/true\r\nFlags=Admin\r\n");
@@ -307,12 +299,6 @@ TEST_F(QuillbarTest, AdminButtonShowsItsShieldInTheIconsCorner)
         for (int x = 42 + 36; x < 50 + 36; ++x)
             EXPECT_EQ(page.Pixel(x, y), face) << x << "," << y;
 }
-
-} // namespace
-} // namespace qb
-
-namespace qb {
-namespace {
 
 // Files that cannot be read at all: a folder where a file should be. The bar starts with
 // defaults, and none of them is replaced by a save.
@@ -335,10 +321,7 @@ TEST_F(QuillbarTest, UnreadableFilesNeitherStopStartUpNorGetOverwritten)
 // a slide that cannot start still ends like one, re-arming the timers.
 TEST_F(QuillbarTest, WhatFollowsASlideComesAtItsEndAlsoWhenNothingSlides)
 {
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nAutoHide=2000\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nAutoHide=2000\r\n");
     ASSERT_TRUE(test::WaitFor([&] { return bar->AutoHideRunning(); }));
     int followed = 0;
     bar->Docking().SlideEdge = SlideTop;
@@ -362,10 +345,7 @@ TEST_F(QuillbarTest, WhatFollowsASlideComesAtItsEndAlsoWhenNothingSlides)
 // dropping a move that was not saved.
 TEST_F(QuillbarTest, DisplayChangeWhileSlidOutPlacesTheBarOnceItIsBack)
 {
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
     const QRect saved = bar->Window()->geometry();
     bar->StartWindowMove(QPoint(10, 10));
     bar->FollowPointer(QPoint(400, 300), {});
@@ -409,10 +389,7 @@ TEST_F(QuillbarTest, AutoOpacityWaitsForTheEndOfTheFadeIn)
 // focus, so the key is asked of the keyboard itself.
 TEST_F(QuillbarTest, SwitcherClickWithF1HeldFlipsInsteadOfSliding)
 {
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
     Input.HeldKeys.insert(Qt::Key_F1);
     bar->SwitcherClick();
     EXPECT_FALSE(bar->Docking().SlidOut);
@@ -438,10 +415,7 @@ TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
 // "Save" and "Reload" of the menu: the one writes what changed, the other takes it back.
 TEST_F(QuillbarTest, SaveAndReloadCommands)
 {
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
     bar->Settings().Cols = 4;
     bar->State().Modified = true;
     bar->MenuClick(QStringLiteral("Reload"));
@@ -456,12 +430,6 @@ TEST_F(QuillbarTest, SaveAndReloadCommands)
     EXPECT_FALSE(bar->State().Modified);
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
 }
-
-} // namespace
-} // namespace qb
-
-namespace qb {
-namespace {
 
 // A wheel or touchpad that reports a notch in small steps scales a dragged icon outside the bar
 // as a notched wheel does.
@@ -481,12 +449,6 @@ TEST_F(QuillbarTest, FineWheelStepsScaleADraggedIconOutsideTheBar)
     bar->Pointer().Dragging = false;
 }
 
-} // namespace
-} // namespace qb
-
-namespace qb {
-namespace {
-
 // The notification-area icon follows ShowTrayIcon; its click brings a slid-out bar back.
 TEST_F(QuillbarTest, TrayIconFollowsItsSettingAndItsClickBringsTheBarBack)
 {
@@ -496,10 +458,7 @@ TEST_F(QuillbarTest, TrayIconFollowsItsSettingAndItsClickBringsTheBarBack)
         bar->FormCreate();
         EXPECT_EQ(bar->TrayIcon(), nullptr) << "made though never asked for";
     }
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\nShowTrayIcon=1\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\nShowTrayIcon=1\r\n");
     ASSERT_NE(bar->TrayIcon(), nullptr);
     EXPECT_TRUE(bar->TrayIcon()->isVisible());
     EXPECT_FALSE(bar->TrayIcon()->icon().isNull());
@@ -515,20 +474,11 @@ TEST_F(QuillbarTest, TrayIconFollowsItsSettingAndItsClickBringsTheBarBack)
     EXPECT_FALSE(bar->TrayIcon()->isVisible());
 }
 
-} // namespace
-} // namespace qb
-
-namespace qb {
-namespace {
-
 // Resized to its smallest, the bar keeps that size when the button is released, also where a
 // quarter of its natural width is not a whole number of pixels (306 / 4 = 76.5).
 TEST_F(QuillbarTest, ResizedToTheSmallestTheBarStaysSmall)
 {
-    Exe.Write(QStringLiteral("quillbar.ini"), "[Size]\r\nCheviWidth=18\r\n[Misc]\r\nFadeIn=0\r\n");
-    auto bar = Make();
-    bar->FormCreate();
-    bar->Show();
+    auto bar = Started("[Size]\r\nCheviWidth=18\r\n[Misc]\r\nFadeIn=0\r\n");
     ASSERT_EQ(bar->Window()->width(), 306);
     const QRect full = bar->Window()->geometry();
     bar->StartResize(CornerBottomLeft);
