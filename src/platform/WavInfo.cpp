@@ -4,8 +4,10 @@
 
 namespace qb {
 
-std::optional<int> WavDurationMs(QByteArrayView bytes)
+std::optional<int> WavDurationMs(QByteArrayView bytes, qint64 fileSize)
 {
+    if (fileSize < 0)
+        fileSize = bytes.size();
     if (bytes.size() < 12 || bytes.first(4) != "RIFF" || bytes.sliced(8, 4) != "WAVE")
         return std::nullopt;
 
@@ -24,7 +26,7 @@ std::optional<int> WavDurationMs(QByteArrayView bytes)
                 return std::nullopt;
             // A data chunk may claim more than the file holds (streams written before their end
             // was known); only what is there can play.
-            const qint64 available = qMin<qint64>(size, bytes.size() - body);
+            const qint64 available = qMax<qint64>(0, qMin<qint64>(size, fileSize - body));
             return int(available * 1000 / byteRate);
         }
         // Chunks are padded to an even length.

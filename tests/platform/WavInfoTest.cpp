@@ -34,6 +34,10 @@ TEST(WavDuration, ReadsLengthFromFormatAndData)
     EXPECT_EQ(WavDurationMs(Wave(22050, QByteArray("LIST") + Le32(3) + QByteArray("abc") + '\0')), 500);
     // A data chunk that claims more than the file holds counts what is there.
     EXPECT_EQ(WavDurationMs(Wave(4410, {}, 1u << 30)), 100);
+    // A long file is judged by its first bytes and its size.
+    const QByteArray sixSeconds = Wave(6 * 44100);
+    EXPECT_EQ(WavDurationMs(sixSeconds.first(1 << 16), sixSeconds.size()), 6000);
+    EXPECT_EQ(WavDurationMs(sixSeconds.first(1 << 16), 1 << 16), (65536 - 44) * 1000 / 44100);
 }
 
 TEST(WavDuration, RejectsWhatIsNotAWave)

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <climits>
+
 namespace qb {
 
 namespace {
@@ -71,7 +73,7 @@ int LinuxSound::Play(const QString& source)
         // Reading the header is cheap; the length bounds how long a silent sound "plays".
         if (!file.open(QIODevice::ReadOnly))
             return 0;
-        fallbackMs = WavDurationMs(file.read(1 << 16)).value_or(0);
+        fallbackMs = WavDurationMs(file.read(1 << 16), file.size()).value_or(0);
     }
 
     const int id = FNextId++;
@@ -103,6 +105,13 @@ int LinuxSound::Play(const QString& source)
             Qt::QueuedConnection);
         connect(
             player, &QMediaPlayer::errorOccurred, this, [this, id] { Finish(id); }, Qt::QueuedConnection);
+        // The safety net waits for as long as the file plays once the player knows it.
+        connect(player, &QMediaPlayer::durationChanged, this, [this, id](qint64 duration) {
+            const TVoice voice = FVoices.value(id);
+            if (voice.Fallback && duration > 0)
+                voice.Fallback->start(
+                    int(qMin<qint64>(duration, INT_MAX - KFallbackSlackMs)) + KFallbackSlackMs);
+        });
         voice.Player = player;
         player->setSource(SourceUrl(source));
         player->play();
