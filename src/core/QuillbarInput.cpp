@@ -227,6 +227,8 @@ void TQuillbar1::ShowOverlay(
 {
     if (!FOverlay)
         FOverlay = std::make_unique<TOverlay1>();
+    if (!FOverlay->isVisible())
+        FOverlay->SetComposited(FServices.Display.Composited());
     const QSize window = WindowSize();
     const QPointF inWindow(layerPosition.x() * window.width() / std::max(1, FLayout.BarW),
         layerPosition.y() * window.height() / std::max(1, FLayout.BarH));

@@ -24,6 +24,9 @@ public:
     virtual TOrientationResult SetOrientation(QPoint point, TOrientation orientation) = 0;
     // The default warning sound of the desktop.
     virtual void Beep() = 0;
+    // Whether a compositor blends see-through windows with what lies below them; without one
+    // their transparent pixels show black.
+    virtual bool Composited() const = 0;
 };
 
 } // namespace qb

@@ -7,18 +7,20 @@ namespace qb {
 
 namespace {
 
-// The pixels of `picture` that are not fully transparent, as runs per row.
+// The pixels of `picture` that are at least half opaque, as runs per row: without a compositor
+// a pixel shows its colour darkened by its transparency, so the fainter ones are left out.
 QRegion OpaqueRegion(const TBitmap32& picture)
 {
+    constexpr int KMinAlpha = 128;
     QRegion region;
     for (int y = 0; y < picture.Height(); ++y) {
         const TColor32* row = picture.ScanLine(y);
         int x = 0;
         while (x < picture.Width()) {
-            while (x < picture.Width() && AlphaOf(row[x]) == 0)
+            while (x < picture.Width() && AlphaOf(row[x]) < KMinAlpha)
                 ++x;
             const int start = x;
-            while (x < picture.Width() && AlphaOf(row[x]) != 0)
+            while (x < picture.Width() && AlphaOf(row[x]) >= KMinAlpha)
                 ++x;
             if (x > start)
                 region += QRect(start, y, x - start, 1);
@@ -52,9 +54,10 @@ void TOverlay1::OverlayBitmap32(
     FPtDst = pivotOnScreen + g.Offset;
     FSzWnd = g.Size;
     setGeometry(QRect(FPtDst, FSzWnd));
-    // Without a compositor the window's see-through pixels would show black: the window takes
-    // the icon's shape. With one, the shape keeps every pixel that shows anything.
-    setMask(OpaqueRegion(FDest));
+    if (FComposited)
+        clearMask();
+    else
+        setMask(OpaqueRegion(FDest));
     update();
     if (!isVisible())
         show();

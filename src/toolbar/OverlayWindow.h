@@ -21,6 +21,10 @@ public:
     void OverlayBitmap32(
         const TBitmap32& image, double dragRatio, double scale, double angleDeg, QPoint pivotOnScreen);
 
+    // Without a compositor the window takes the icon's shape, as its see-through pixels would
+    // show black.
+    void SetComposited(bool composited) { FComposited = composited; }
+
     // The picture shown and where the window was put.
     const TBitmap32& Dest() const { return FDest; }
     QPoint PtDst() const { return FPtDst; }
@@ -32,6 +36,7 @@ private:
     TBitmap32 FDest;
     QPoint FPtDst;
     QSize FSzWnd;
+    bool FComposited = true;
 };
 
 } // namespace qb

@@ -334,7 +334,8 @@ TEST_F(BarTest, DraggedIconShowsOnceAndLandsVisibly)
         for (int x = pointer.x() - 60; x <= pointer.x() + 60; ++x) {
             const TColor32 c = shot.pixel(x, y) | 0xFF000000u;
             icon += c == IconColour(0);
-            black += c == 0xFF000000u;
+            // Without a compositor a see-through pixel shows black, a faint one nearly so.
+            black += qRed(c) + qGreen(c) + qBlue(c) < 120;
         }
     EXPECT_GT(icon, 100) << "the dragged icon is not under the pointer\n" << qPrintable(Bar.StandardError());
     EXPECT_EQ(black, 0);

@@ -28,6 +28,7 @@ public:
         return TOrientationResult::Changed;
     }
     void Beep() override { ++Beeps; }
+    bool Composited() const override { return Compositor; }
 
     QStringList Calls;
     QList<bool> KeepAwake;
@@ -36,6 +37,7 @@ public:
     bool RefuseRotation = false;
     int Idle = 0;
     int Beeps = 0;
+    bool Compositor = true;
 };
 
 } // namespace qb

@@ -284,6 +284,16 @@ TOrientationResult LinuxDisplay::SetOrientation(QPoint point, TOrientation orien
     return TOrientationResult::Changed;
 }
 
+bool LinuxDisplay::Composited() const
+{
+    xcb_connection_t* c = x11::Connection();
+    if (!c)
+        return true; // not X11: the platform composites
+    const TReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, x11::Atom(c, "_NET_WM_CM_S0")), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
 void LinuxDisplay::Beep()
 {
     if (xcb_connection_t* c = x11::Connection()) {

@@ -30,6 +30,7 @@ public:
     // the output cannot take that rotation or the screen cannot grow to hold it.
     TOrientationResult SetOrientation(QPoint point, TOrientation orientation) override;
     void Beep() override;
+    bool Composited() const override;
 
 private:
     struct TXSaverSettings {
