@@ -487,7 +487,8 @@ void TQuillbar1::DrawBank(const QString& cue)
     if (result.HideFloatLayer) {
         FFloatLayer.Visible = false;
     } else if (result.FloatCell >= 0
-        && (!FFloatLayer.Visible || FFloatButton != FCurPage * FLayout.CellsPerPage + result.FloatCell)) {
+        && (!FFloatLayer.Visible
+            || FFloatButton != ButtonIndex(FCurPage, FLayout.CellsPerPage, result.FloatCell))) {
         // The page leaves the hovered cell to the float layer: it must hold that cell's picture
         // now, not once the pointer moves (after a drop, a page flip, a reload).
         MakeHover(result.FloatCell,

@@ -179,7 +179,7 @@ void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)
 
 void TQuillbar1::MakeHover(int cell, QPoint bitmapPoint)
 {
-    const int index = FCurPage * FLayout.CellsPerPage + cell;
+    const int index = ButtonIndex(FCurPage, FLayout.CellsPerPage, cell);
     if (index < 0 || index >= FIcons.Count() || index >= FButtons.size())
         return;
     const THoverEffect effect

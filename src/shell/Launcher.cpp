@@ -1,5 +1,7 @@
 #include "shell/Launcher.h"
 
+#include "storage/ButtonList.h"
+
 #include "shell/ClassIds.h"
 #include "shell/SystemCommands.h"
 #include "shell/Target.h"
@@ -43,7 +45,7 @@ void TButtonLauncher::LaunchButton(
 {
     ILaunchHost& host = FServices.Host;
     host.SuppressMenuAutoPopup();
-    FCurButton = curPage * cellsPerPage + cell;
+    FCurButton = ButtonIndex(curPage, cellsPerPage, cell);
     if (keys.Alt)
         return;
 

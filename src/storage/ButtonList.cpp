@@ -74,7 +74,7 @@ int HighestStoredButton(const TMiniIni& store)
     for (const QString& section : store.Sections()) {
         bool ok = false;
         const int number = section.toInt(&ok);
-        if (ok && number > highest && number <= KMaxButtonListLength && QString::number(number) == section
+        if (ok && number > highest && number <= KMaxStoredButtons && QString::number(number) == section
             && !store.SectionLines(section).isEmpty())
             highest = number;
     }
@@ -85,11 +85,11 @@ int HighestStoredButton(const TMiniIni& store)
 
 int ButtonListLength(int rows, int cols, int banks, int stored)
 {
-    const auto factor = [](int n) { return qint64(std::clamp(n, 1, KMaxButtonListLength)); };
-    const qint64 length = std::min(factor(rows) * factor(cols) * factor(banks), qint64(KMaxButtonListLength));
-    if (rows >= 1 && cols >= 1 && banks >= 1)
-        return int(length);
-    return int(std::max(length, qint64(std::clamp(stored, 0, KMaxButtonListLength))));
+    const auto factor = [](int n) { return qint64(std::clamp(n, 1, KMaxStoredButtons)); };
+    const qint64 layout = factor(rows) * factor(cols) * factor(banks);
+    const qint64 limit = (rows >= 1 && cols >= 1 && banks >= 1) ? layout : qint64(KMaxStoredButtons);
+    const qint64 kept = std::min(qint64(std::clamp(stored, 0, KMaxStoredButtons)), limit);
+    return int(std::max(std::min(layout, qint64(KMaxButtonListLength)), kept));
 }
 
 TButtonList LoadButtonList(const QString& dataDir, int count)

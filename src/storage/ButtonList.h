@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <climits>
+
 namespace qb {
 
 // The buttons of all pages; entry (page x Rows + row) x Cols + column, entry i uses icon
@@ -18,13 +20,24 @@ inline const QString KIconListTxt = QStringLiteral("IconList.txt");
 // make (32 rows x 32 columns x 8 pages; the dialog refuses more than 4096 in all). Only a
 // hand-edited settings file asks for more.
 inline constexpr int KMaxButtonListLength = 32 * 32 * 8;
+// The most buttons kept from a file beyond that: what a hand-edited file holds is not dropped,
+// short of section numbers that would take an absurd amount of memory.
+inline constexpr int KMaxStoredButtons = 65536;
 
 // The length of the button list for Rows, Cols and Banks as the settings file holds them (it is
-// read without bounds): Rows x Cols x Banks, no more than KMaxButtonListLength. A
-// factor below 1 counts as 1, as the bar shows such a layout, and then the list also keeps the
-// `stored` buttons the file holds (the highest section number in it), since no count of the
-// layout says how many there are. So a guard never drops a button that a save would write back.
+// read without bounds): Rows x Cols x Banks, but no more than KMaxButtonListLength unless the
+// file holds more (`stored`, the highest section number in it, up to KMaxStoredButtons). A
+// factor below 1 counts as 1, as the bar shows such a layout, and then no count of the layout
+// limits what the file holds. So a guard never drops a button that a save would write back.
 int ButtonListLength(int rows, int cols, int banks, int stored);
+
+// The absolute index of `cell` on `page`, or -1 where a hand-edited page count puts it beyond
+// any index.
+inline int ButtonIndex(int page, int cellsPerPage, int cell)
+{
+    const qint64 index = qint64(page) * cellsPerPage + cell;
+    return index < 0 || index > INT_MAX - 1 ? -1 : int(index);
+}
 
 // `count` entries from "IconList.ini" in `dataDir`: section i + 1 gives entry i; missing
 // sections and a missing file give "Empty" buttons, sections beyond `count` are ignored. A file

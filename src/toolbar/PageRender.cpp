@@ -1,5 +1,7 @@
 #include "toolbar/PageRender.h"
 
+#include "storage/ButtonList.h"
+
 #include "raster/ColorOps.h"
 #include "raster/Filters.h"
 #include "raster/Resamplers.h"
@@ -322,7 +324,8 @@ TBankResult DrawBank(TBitmap32& page, const TLayout& layout, const TPageState& s
 
     for (int i = 0; i < cells && available > 0; ++i) {
         const QRect r = layout.CalcRect(i);
-        const int n = std::min(state.CurPage * cells + i, available - 1);
+        const int index = ButtonIndex(state.CurPage, cells, i);
+        const int n = index < 0 ? -1 : std::min(index, available - 1);
         if (n < 0)
             continue;
         const TButtonEntry& button = state.Buttons[static_cast<std::size_t>(n)];
@@ -406,7 +409,7 @@ void DrawHintLayer(TBitmap32& layer, const TLayout& layout, const TPageState& st
     const int buttons = static_cast<int>(state.Buttons.size());
 
     for (int i = 0; i < cells; ++i) {
-        const int n = state.CurPage * cells + i;
+        const int n = ButtonIndex(state.CurPage, cells, i);
         if (n < 0 || n >= buttons)
             break;
         const TButtonEntry& button = state.Buttons[static_cast<std::size_t>(n)];

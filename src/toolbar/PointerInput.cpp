@@ -121,7 +121,7 @@ TPointerInput::TPointerInput(const TInputContext& context)
 
 int TPointerInput::AbsoluteIndex(int cell) const
 {
-    return FHost.CurPage() * FContext.Layout.CellsPerPage + cell;
+    return ButtonIndex(FHost.CurPage(), FContext.Layout.CellsPerPage, cell);
 }
 
 bool TPointerInput::InsideControl(QPoint pos) const

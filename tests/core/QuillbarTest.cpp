@@ -490,5 +490,18 @@ TEST_F(QuillbarTest, ResizedToTheSmallestTheBarStaysSmall)
     EXPECT_LT(bar->Settings().Zoom, 0.26f);
 }
 
+// A hand-edited page count as large as it gets: the last page is shown like any other.
+TEST_F(QuillbarTest, TheLastOfCountlessPagesShows)
+{
+    auto bar = Started("[Size]\r\nBanks=2147483647\r\n[Misc]\r\nFadeIn=0\r\n");
+    bar->SetCurPage(2147483647 - 2);
+    bar->SwitcherClick();
+    EXPECT_EQ(bar->CurPage(), 2147483647 - 1);
+    bar->Pointer().HoverCell = 3;
+    bar->DrawBank();
+    bar->SwitcherClick();
+    EXPECT_EQ(bar->CurPage(), 0);
+}
+
 } // namespace
 } // namespace qb

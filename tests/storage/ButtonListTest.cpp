@@ -97,6 +97,10 @@ TEST(ButtonList, LengthIsRowsTimesColsTimesBanksAndGuardsDropNoStoredButton)
         { 100000, 8, 1, 0, Max },
         { 100000, 8, 1, 5000, Max },
         { Huge, Huge, Huge, 0, Max },
+        // A file holding more than the largest list keeps them, up to what the layout counts.
+        { 2, 8, 600, 9000, 9000 },
+        { 2, 8, 600, 9999, 9600 },
+        { 2, 8, 600, 5000, Max },
         // No layout to count with: what the bar shows, or what the file holds if more.
         { 0, 8, 1, 0, 8 },
         { 0, 8, 1, 16, 16 },
@@ -105,7 +109,7 @@ TEST(ButtonList, LengthIsRowsTimesColsTimesBanksAndGuardsDropNoStoredButton)
         { -2, -8, 1, 16, 16 },
         { 0, 0, 0, 0, 1 },
         { 0, 0, 0, 3, 3 },
-        { -Huge, 8, 1, 100000, Max },
+        { -Huge, 8, 1, 100000, KMaxStoredButtons },
         { 0, Huge, Huge, 0, Max },
     };
     for (const auto& c : cases)
