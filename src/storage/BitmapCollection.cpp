@@ -110,6 +110,7 @@ void TBitmapCollection::PrepareForDrawing()
 
 void TBitmapCollection::ReadMaps(const QString& fileName)
 {
+    CheckRegularFile(fileName);
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
         // Mapping spares copying tens of megabytes through a read buffer first.

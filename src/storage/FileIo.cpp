@@ -3,6 +3,7 @@
 #include "storage/StorageError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace qb {
@@ -16,8 +17,17 @@ void WriteFileAtomically(const QString& fileName, QByteArrayView bytes)
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
+void CheckRegularFile(const QString& fileName)
+{
+    // Opening a pipe or a device waits for whoever writes it, which may be never.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". It is not a regular file").arg(fileName));
+}
+
 QByteArray ReadWholeFile(const QString& fileName)
 {
+    CheckRegularFile(fileName);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));

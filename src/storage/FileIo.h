@@ -11,7 +11,11 @@ namespace qb {
 // EFileError when the file cannot be written.
 void WriteFileAtomically(const QString& fileName, QByteArrayView bytes);
 
-// The whole content of a file; raises EFileError when it cannot be opened or read.
+// Raises EFileError when `fileName` names something other than a regular file (a folder, a
+// pipe, a device).
+void CheckRegularFile(const QString& fileName);
+
+// The whole content of a regular file; raises EFileError when it cannot be opened or read.
 QByteArray ReadWholeFile(const QString& fileName);
 
 } // namespace qb

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace qb {
 namespace {
 
@@ -300,21 +302,36 @@ TEST_F(QuillbarTest, AdminButtonShowsItsShieldInTheIconsCorner)
             EXPECT_EQ(page.Pixel(x, y), face) << x << "," << y;
 }
 
-// Files that cannot be read at all: a folder where a file should be. The bar starts with
-// defaults, and none of them is replaced by a save.
+// Files that cannot be read at all: a folder, or a pipe nobody writes, where a file should be.
+// The bar starts with defaults, and none of them is replaced by a save.
 TEST_F(QuillbarTest, UnreadableFilesNeitherStopStartUpNorGetOverwritten)
 {
-    for (const char* name : { "quillbar.ini", "IconList.ini", "Bitmaps.Stream" })
-        ASSERT_TRUE(QDir(Exe.Path()).mkdir(QString::fromLatin1(name)));
-    auto bar = Make();
-    bar->FormCreate();
-    EXPECT_EQ(bar->Buttons().size(), 16);
-    EXPECT_EQ(bar->Icons().Count(), 16);
-    bar->Show();
-    bar->State().Modified = true;
-    CloseAndFinish(*bar);
-    for (const char* name : { "quillbar.ini", "IconList.ini", "Bitmaps.Stream" })
-        EXPECT_TRUE(QFileInfo(Exe.FilePath(QString::fromLatin1(name))).isDir()) << name;
+    const char* names[] = { "quillbar.ini", "IconList.ini", "Bitmaps.Stream" };
+    for (const bool pipes : { false, true }) {
+        SCOPED_TRACE(pipes ? "pipes" : "folders");
+        for (const char* name : names) {
+            const QString path = Exe.FilePath(QString::fromLatin1(name));
+            QDir(path).removeRecursively();
+            ASSERT_TRUE(
+                pipes ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QDir().mkdir(path));
+        }
+        auto bar = Make();
+        bar->FormCreate();
+        EXPECT_EQ(bar->Buttons().size(), 16);
+        EXPECT_EQ(bar->Icons().Count(), 16);
+        bar->Show();
+        bar->State().Modified = true;
+        CloseAndFinish(*bar);
+        // The settings take the place of a pipe, which held nothing; the buttons never take
+        // the place of what they could not be read from.
+        for (const char* name : names) {
+            const QFileInfo left(Exe.FilePath(QString::fromLatin1(name)));
+            if (!pipes || QByteArray(name) == "IconList.ini") {
+                EXPECT_TRUE(left.exists() && !left.isFile()) << name;
+            }
+            QFile::remove(left.filePath());
+        }
+    }
 }
 
 // A slide runs from the event loop: what follows it (the caller's sound) comes at its end, and
