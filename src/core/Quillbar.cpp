@@ -756,6 +756,8 @@ void TQuillbar1::WatchScreens()
         // Only a change of the monitors themselves places the bar again: a panel that comes or
         // goes changes the work area, and the bar stays where the user left it.
         connect(screen, &QScreen::geometryChanged, this, &TQuillbar1::DisplayChanged, Qt::UniqueConnection);
+        connect(screen, &QScreen::availableGeometryChanged, this, &TQuillbar1::WorkAreaChanged,
+            Qt::UniqueConnection);
         connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] {
             // The new scale takes effect at the next layout change.
             if (QScreen* own = FWindow->screen())
@@ -779,6 +781,7 @@ void TQuillbar1::DisplayChanged()
 {
     if (FState.Closing || !FWindow)
         return;
+    FDisplayChangeTick = FServices.Clock.TickCount();
     const auto placeAgain = [this] {
         if (FState.Closing)
             return;
@@ -803,6 +806,18 @@ void TQuillbar1::DisplayChanged()
         DoSlide(placeAgain);
     else
         placeAgain();
+}
+
+void TQuillbar1::WorkAreaChanged()
+{
+    // The window manager works out the work area of a changed display after the display itself
+    // has changed: for a moment after, it belongs to that change.
+    constexpr qint64 KDisplaySettleMs = 3000;
+    if (FState.Closing || !FDisplayChangeTick || FDocking.Sliding || FDocking.SlidOut
+        || FServices.Clock.TickCount() - *FDisplayChangeTick > KDisplaySettleMs)
+        return;
+    FLayout.DisplayChanged(FWindow->geometry(), MonitorList());
+    PlaceWindow();
 }
 
 void TQuillbar1::ApplyTrayIcon(bool visible)

@@ -111,8 +111,9 @@ public:
     void Timer2Timer();
     // The one-second tick: visibility duties (and, later, the live tiles).
     void Timer3Timer();
-    // The monitors or their work areas changed.
+    // The monitors changed; the work area of one changed.
     void DisplayChanged();
+    void WorkAreaChanged();
 
     const TDataLocations& Locations() const { return FLoc; }
     const TSettings& Settings() const { return FSettings; }
@@ -353,6 +354,7 @@ private:
     int FPlaceTries = 0;
     int FPlaceRound = 0;
     QTimer FPlaceCheck;
+    std::optional<qint64> FDisplayChangeTick; // when the monitors last changed
 
     QTimer FTimer1; // auto-hide check
     QTimer FTimer2; // auto-opacity

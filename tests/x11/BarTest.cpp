@@ -397,6 +397,43 @@ TEST_F(BarTest, AMovedBarStaysWhenTheWorkAreaChanges)
     EXPECT_EQ(Bar.Geometry(), moved);
 }
 
+// The screen shrinks and grows back (another resolution): the bar keeps its distances from the
+// top-right corner of the work area, as the settings file has them, each time.
+TEST_F(BarTest, KeepsItsPlaceWhenTheScreenChangesSize)
+{
+    const QRect screen = ScreenRect();
+    const auto resize = [](QSize size, const QString& mode) {
+        test::OutputOf(QStringLiteral("xrandr"),
+            { QStringLiteral("--output"), QStringLiteral("screen"), QStringLiteral("--mode"), mode,
+                QStringLiteral("--fb"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) });
+    };
+    const QString small = QStringLiteral("qb-1024x768");
+    test::OutputOf(QStringLiteral("xrandr"),
+        { QStringLiteral("--newmode"), small, QStringLiteral("63.5"), QStringLiteral("1024"),
+            QStringLiteral("1072"), QStringLiteral("1176"), QStringLiteral("1328"), QStringLiteral("768"),
+            QStringLiteral("771"), QStringLiteral("775"), QStringLiteral("798") });
+    test::OutputOf(
+        QStringLiteral("xrandr"), { QStringLiteral("--addmode"), QStringLiteral("screen"), small });
+    const QString full = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    struct TRestore {
+        std::function<void()> Do;
+        ~TRestore() { Do(); }
+    } restore { [&] { resize(screen.size(), full); } };
+
+    Prepare("[Position]\r\nTop=100\r\nRight=0\r\n");
+    Start();
+    ASSERT_EQ(Bar.Geometry().topLeft(), QPoint(screen.width() - 304, 100));
+    resize(QSize(1024, 768), small);
+    ASSERT_TRUE(test::WaitFor([&] { return ScreenRect().width() == 1024; })) << "the screen did not change";
+    EXPECT_TRUE(test::WaitFor([&] { return Bar.Geometry().topLeft() == QPoint(1024 - 304, 100); }, 5000))
+        << Bar.Geometry().x();
+    resize(screen.size(), full);
+    ASSERT_TRUE(test::WaitFor([&] { return ScreenRect().width() == screen.width(); }));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return Bar.Geometry().topLeft() == QPoint(screen.width() - 304, 100); }, 5000))
+        << Bar.Geometry().x();
+}
+
 TEST_F(BarTest, GlobalHotKeyBringsTheBarForwardThenFlipsThePage)
 {
     Prepare({ "[Size]\r\nBanks=2\r\n" }, 2);
