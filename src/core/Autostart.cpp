@@ -49,6 +49,17 @@ QString ExecArgument(const QString& arg)
     return u'"' + quoted + u'"';
 }
 
+// The Exec value that starts `program`. Common readers look for the program file before they
+// turn "%%" back into "%", so a program whose path holds a "%" is started by the shell, which
+// gets the path as an argument.
+QString ExecLine(const QString& program)
+{
+    if (!program.contains(u'%'))
+        return ExecArgument(program);
+    return QStringLiteral("/bin/sh -c ") + ExecArgument(QStringLiteral("exec \"$0\"")) + u' '
+        + ExecArgument(program);
+}
+
 } // namespace
 
 QString AutostartFile(const QString& bareName)
@@ -66,7 +77,7 @@ QString AutostartEntry(const QString& exeFile)
                           "Type=Application\n"
                           "Name=Quillbar\n"
                           "Comment=Quick-start toolbar\n")
-        + QStringLiteral("Exec=") + StringValue(ExecArgument(exe.absoluteFilePath())) + u'\n'
+        + QStringLiteral("Exec=") + StringValue(ExecLine(exe.absoluteFilePath())) + u'\n'
         + QStringLiteral("Path=") + StringValue(exe.absolutePath()) + u'\n'
         + QStringLiteral("Terminal=false\n"
                          "X-GNOME-Autostart-enabled=true\n");

@@ -3,6 +3,11 @@
 #include "platform/linux/DesktopEntry.h"
 #include "support/TempDataDir.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace qb {
@@ -33,34 +38,50 @@ TEST(Autostart, ToggleCreatesAndRemovesTheDesktopEntry)
 
 TEST(Autostart, TheEntryStartsExactlyTheProgramWhateverItsPathHolds)
 {
-    // Every path is read back by the desktop-entry reader that starts .desktop files.
-    const QString paths[] = {
-        QStringLiteral("/opt/100% sure/quillbar"),
-        QStringLiteral("/opt/%f %U %%/quill%bar"),
-        QStringLiteral("/home/u/my \"tools\"/quill'bar"),
-        QStringLiteral("/home/u/a`id`/$HOME/\\back\\slash\\"),
-        QStringLiteral("/tmp/new\nline/Exec=evil/quillbar"),
-        QStringLiteral("/tmp/tab\tand\rreturn/quillbar"),
-        QStringLiteral("/tmp/ both ends /quillbar"),
-        QStringLiteral("/tmp/ü ß €/quillbar"),
+    // Each program lies in a folder of its own whose name makes trouble somewhere; it leaves a
+    // mark when it runs. The entry is read back by the desktop-entry reader that starts .desktop
+    // files, and what it says to run is run.
+    const QString folders[] = {
+        QStringLiteral("100% sure"),
+        QStringLiteral("%f %U %%"),
+        QStringLiteral("my \"tools\" quill'bar"),
+        QStringLiteral("a`id`$HOME\\back\\slash\\"),
+        QStringLiteral("new\nline Exec=evil"),
+        QStringLiteral("tab\tand\rreturn"),
+        QStringLiteral(" both ends "),
+        QStringLiteral("ü ß €"),
     };
-    for (const QString& exe : paths) {
-        SCOPED_TRACE(exe.toStdString());
-        const QString entry = AutostartEntry(exe);
-        const QStringList lines = entry.split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), 8) << "no line of its own for any part of the path";
-        EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Exec=\"")));
-        EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Path=")));
+    test::TempDataDir dir;
+    for (const QString& folder : folders)
+        for (const QString& name : { QStringLiteral("quillbar"), QStringLiteral("quill%bar") }) {
+            SCOPED_TRACE(QString(folder + u'/' + name).toStdString());
+            ASSERT_TRUE(QDir(dir.Path()).mkpath(folder));
+            const QString exe = dir.FilePath(folder + u'/' + name);
+            const QString mark = dir.FilePath(QStringLiteral("ran"));
+            QFile::remove(mark);
+            {
+                QFile script(exe);
+                ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+                script.write("#!/bin/sh\nprintf '%s' \"$0\" > \"" + QFile::encodeName(mark) + "\"\n");
+            }
+            QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
 
-        const TDesktopEntry parsed = ParseDesktopEntry(entry.toUtf8());
-        EXPECT_EQ(ExpandExec(parsed, {}, QStringLiteral("/x.desktop")), QStringList { exe });
-        EXPECT_EQ(ExpandExec(parsed, { QStringLiteral("/some/file") }, QString()),
-            (QStringList { exe, QStringLiteral("/some/file") }))
-            << "nothing in the path is taken for a field code";
-        EXPECT_EQ(parsed.Path, exe.section(u'/', 0, -2));
-        EXPECT_EQ(parsed.Type, QStringLiteral("Application"));
-        EXPECT_FALSE(parsed.Terminal);
-    }
+            const QString entry = AutostartEntry(exe);
+            const QStringList lines = entry.split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 8) << "no line of its own for any part of the path";
+            const TDesktopEntry parsed = ParseDesktopEntry(entry.toUtf8());
+            EXPECT_EQ(parsed.Path, QFileInfo(exe).absolutePath());
+            EXPECT_EQ(parsed.Type, QStringLiteral("Application"));
+            EXPECT_FALSE(parsed.Terminal);
+            const QStringList argv
+                = ExpandExec(parsed, {}, QStringLiteral("/x.desktop")).value_or(QStringList());
+            ASSERT_FALSE(argv.isEmpty());
+            // Readers look for the program file before they read field codes.
+            EXPECT_FALSE(argv.first().contains(u'%'));
+            EXPECT_TRUE(QFileInfo(argv.first()).isExecutable());
+            EXPECT_EQ(QProcess::execute(argv.first(), argv.mid(1)), 0);
+            EXPECT_EQ(QFile::decodeName(dir.Read(QStringLiteral("ran"))), exe);
+        }
 }
 
 } // namespace
