@@ -377,7 +377,7 @@ TEST_F(QuillbarTest, DisplayChangeWhileSlidOutPlacesTheBarOnceItIsBack)
 
     bar->DisplayChanged();
     ASSERT_TRUE(bar->Docking().Sliding);
-    test::WaitFor([] { return false; }, 50); // the desktop's other business goes on meanwhile
+    QCoreApplication::processEvents(); // the desktop's other business goes on meanwhile
     Clock.Advance(750);
     bar->SlideTick();
     EXPECT_FALSE(bar->Docking().SlidOut);
@@ -518,6 +518,22 @@ TEST_F(QuillbarTest, TheLastOfCountlessPagesShows)
     bar->DrawBank();
     bar->SwitcherClick();
     EXPECT_EQ(bar->CurPage(), 0);
+}
+
+// The switcher's slide on a one-page bar sounds when the bar is out, not when it starts moving.
+TEST_F(QuillbarTest, TheSlideSoundsAtItsEnd)
+{
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    Sound.Played.clear();
+    bar->SwitcherClick();
+    ASSERT_TRUE(bar->Docking().Sliding);
+    Clock.Advance(700);
+    bar->SlideTick();
+    EXPECT_TRUE(Sound.Played.isEmpty()) << Sound.Played.join(u' ').toStdString();
+    Clock.Advance(100);
+    bar->SlideTick();
+    EXPECT_TRUE(bar->Docking().SlidOut);
+    EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/GLICK.wav") }); // SLOUT is the glick
 }
 
 } // namespace
