@@ -601,16 +601,20 @@ void TQuillbar1::Timer1Timer()
 
 void TQuillbar1::Timer3Timer()
 {
+    // This runs every second all day: one question to the desktop for the pointer, the buttons
+    // and the Pause key, and the others only when their answer can matter.
+    const TInputSample sample = FServices.Input.Sample(Qt::Key_Pause);
+    const QPoint pointer = sample.Pointer;
     TTickInput in;
-    const QPoint pointer = FServices.Input.PointerPos();
-    in.PauseHeld = FServices.Input.KeyHeld(Qt::Key_Pause);
+    in.PauseHeld = sample.KeyHeld;
     in.SlidOut = FDocking.SlidOut;
     in.PointerInForm = FWindow->geometry().contains(pointer);
-    in.LeftButton = FServices.Input.State().LeftButton;
+    in.LeftButton = sample.State.LeftButton;
     in.Foreground = FWindow->isActiveWindow();
     in.ShowOnWinD = FSettings.ShowOnWinD;
     in.OnTop = FSettings.OnTop;
-    in.DesktopShown = FSettings.ShowOnWinD && FServices.Shell.IsDesktopShown();
+    // A bar that stays on top is in front of a shown desktop anyway.
+    in.DesktopShown = FSettings.ShowOnWinD && !FSettings.OnTop && FServices.Shell.IsDesktopShown();
     in.PointerOnSwitcher = in.PointerInForm && FLayout.Switcher.Position != SwNone
         && FLayout.CellAtPoint(FWindow->mapFromGlobal(pointer), WindowSize()) == KSwitcherCell;
     in.ButtonDown = FPointer && FPointer->ButtonDown;
