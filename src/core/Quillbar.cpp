@@ -52,7 +52,7 @@ TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     connect(&FTimer3, &QTimer::timeout, this, &TQuillbar1::Timer3Timer);
     FLabelTimer.setSingleShot(true);
     connect(&FLabelTimer, &QTimer::timeout, this, [this] {
-        if (FState.Closing || FSettings.FontSize <= 0)
+        if (FState.Closing || FSettings.FontSize <= 0 || FTextLater)
             return;
         DrawHintLayer(FLabelLayer, FLayout, PageState());
         ShowPicture();
@@ -139,6 +139,10 @@ void TQuillbar1::StartUp()
 
     MakeMarkers();
     FState.Modified = false;
+    // Loading the fonts for the first text (the switcher's arrow, the labels) takes longer than
+    // drawing the rest of the page: the first picture goes without text, and the first
+    // activation, once that picture is on the screen, draws the page whole.
+    FTextLater = true;
     DrawBank();
 
     OpenUdp();
@@ -165,6 +169,8 @@ void TQuillbar1::FormActivate()
     if (FActivated || FState.Closing)
         return;
     FActivated = true;
+    if (std::exchange(FTextLater, false))
+        DrawBank();
     if (FSettings.StartMini) {
         // Start slid out, without the animation.
         const int speed = FSettings.SlideSpeed;
@@ -458,6 +464,7 @@ TPageState TQuillbar1::PageState() const
 {
     TPageState state;
     state.TakeSettings(FSettings);
+    state.ShowArrow = state.ShowArrow && !FTextLater;
     state.Buttons = std::span<const TButtonEntry>(FButtons.constData(), FButtons.size());
     state.Icons
         = TIconImages(FIcons.Count(), [this](int i) -> const TBitmap32& { return FIcons.GetBitmap(i); });

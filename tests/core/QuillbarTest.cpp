@@ -377,6 +377,31 @@ TEST_F(QuillbarTest, SwitcherClickWithF1HeldFlipsInsteadOfSliding)
     EXPECT_TRUE(bar->Docking().SlidOut);
 }
 
+// Loading the fonts would hold up the first picture: it goes to the screen without the switcher's
+// arrow, and the first activation, which follows it, adds the arrow and changes nothing else.
+TEST_F(QuillbarTest, FirstPictureLeavesOnlyTheArrowForLater)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    const TBitmap32 first = bar->Display32();
+    bar->Show();
+    ASSERT_TRUE(test::WaitFor([&] { return Sound.Played.contains(QStringLiteral(":/sounds/LTING.wav")); }));
+    const TBitmap32& whole = bar->Display32();
+    ASSERT_EQ(first.Width(), whole.Width());
+    ASSERT_EQ(first.Height(), whole.Height());
+    const QRect arrow = bar->Layout().Switcher.NRect;
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x)
+            if (first.Pixel(x, y) != whole.Pixel(x, y))
+                ++(arrow.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    CloseAndFinish(*bar);
+}
+
 // The one-second tick runs all day. Each tick asks the desktop once for the pointer, the buttons
 // and the Pause key; whether the desktop is shown only when that could bring the bar forward;
 // the idle time only while the pointer rests on the switcher. The answers still do their work.
