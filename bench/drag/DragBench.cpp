@@ -867,7 +867,9 @@ int Run(TProbeApp& app, const TOptions& options)
     WriteDataFolder(dir.path());
 
     LinuxClock clock;
-    LinuxSound sound;
+    // The player module lies beside the program, in the build's bin/.
+    LinuxSound sound(LinuxSound::TOutput::Auto,
+        LinuxSound::ModuleFiles(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")));
     LinuxHotKeys hotKeys;
     LinuxSession session;
     LinuxShell shell;

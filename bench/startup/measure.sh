@@ -5,22 +5,23 @@
 #
 #   bench/startup/measure.sh [build folder]        (default: build; a Release build is best)
 #
-# Needs in the build folder: bin/quillbar (with Lang/, Skins/, Sounds/, Weather/ beside it) and
-# bench/qb-floor, bench/qb-floor-libs, bench/qb-firstframe, bench/qb-startup-fixture:
+# Needs in the build folder: bin/quillbar (with its player module quillbar-sound.so and Lang/,
+# Skins/, Sounds/, Weather/ beside it) and bench/qb-floor, bench/qb-floor-libs,
+# bench/qb-firstframe, bench/qb-startup-fixture:
 #   cmake --build <build> --target quillbar quillbar_beside_folders qb-floor qb-floor-libs \
 #     qb-firstframe qb-startup-fixture
 # Settings (environment): RUNS=10 starts per program, IDLE_RUNS=3 idle measurements of floor and
 # bar of IDLE_S=30 seconds each, SETTLE_MS=2000, VARIANTS (default all):
 #   floor        the bare window
 #   bar          the bar with the data above
-#   floor-libs   the bare window, loading every shared library the bar loads
+#   floor-libs   the bare window, loading every shared library the bar loads at start
 #   bar-noicons  the bar without "Bitmaps.Stream" and "IconList.ini" (blank buttons)
 #   bar-silent   the bar with sound cues off ([Misc] SoundOn=0)
 # The last three only take the bar's cost apart; the goals compare bar with floor.
 #
 # How it measures (the same for every program, so the ratio is fair):
-# - The bar runs portable: a hard link (or copy) of the program file with the folders that lie
-#   beside it, in a fresh temporary folder that is also its data folder. qb-startup-fixture
+# - The bar runs portable: a hard link (or copy) of the program file and its player module with
+#   the folders that lie beside it, in a fresh temporary folder that is also its data folder. qb-startup-fixture
 #   writes its data: eight pages of 2 x 8 "Exec" buttons with a distinct 48 x 48 icon each in
 #   "Bitmaps.Stream", the same files the bar reads. XDG_CONFIG_HOME and XDG_DATA_HOME point into
 #   the temporary folder, so nothing of the user's is read or touched.
@@ -80,7 +81,10 @@ install_bar() { # <variant> <fixture options...>
   local dir=$work/$1
   shift
   mkdir -p "$dir/app" "$dir/data"
-  ln "$build/bin/quillbar" "$dir/app/quillbar" 2>/dev/null || cp "$build/bin/quillbar" "$dir/app/quillbar"
+  local file
+  for file in quillbar quillbar-sound.so; do
+    if [ -e "$build/bin/$file" ]; then ln "$build/bin/$file" "$dir/app/$file" 2>/dev/null || cp "$build/bin/$file" "$dir/app/$file"; fi
+  done
   for folder in Lang Skins Sounds Weather; do
     if [ -d "$build/bin/$folder" ]; then cp -r "$build/bin/$folder" "$dir/app/"; else mkdir -p "$dir/app/$folder"; fi
   done
@@ -99,7 +103,7 @@ reset_data() { # <variant>
   case $1 in
     floor | floor-libs) ;;
     *)
-      find "$work/$1/app" -maxdepth 1 -type f ! -name quillbar -delete
+      find "$work/$1/app" -maxdepth 1 -type f ! -name quillbar ! -name quillbar-sound.so -delete
       cp "$work/$1/data/"* "$work/$1/app/"
       ;;
   esac

@@ -36,7 +36,8 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(false);
 
         qb::LinuxClock clock;
-        qb::LinuxSound sound;
+        qb::LinuxSound sound(qb::LinuxSound::TOutput::Auto,
+            qb::LinuxSound::ModuleFiles(QCoreApplication::applicationDirPath()));
         qb::LinuxHotKeys hotKeys;
         qb::LinuxSession session;
         qb::LinuxShell shell;

@@ -75,7 +75,7 @@ TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     connect(&FTimer3, &QTimer::timeout, this, &TQuillbar1::Timer3Timer);
     FLabelTimer.setSingleShot(true);
     connect(&FLabelTimer, &QTimer::timeout, this, [this] {
-        if (FState.Closing || FSettings.FontSize <= 0)
+        if (FState.Closing || FSettings.FontSize <= 0 || FTextLater)
             return;
         DrawHintLayer(FLabelLayer, FLayout, PageState());
         ShowPicture();
@@ -163,6 +163,10 @@ void TQuillbar1::StartUp()
 
     MakeMarkers();
     FState.Modified = false;
+    // Loading the fonts for the first text (the switcher's arrow, the labels) takes longer than
+    // drawing the rest of the page: the first picture goes without text, and the first
+    // activation, once that picture is on the screen, draws the page whole.
+    FTextLater = true;
     DrawBank();
 
     OpenUdp();
@@ -189,6 +193,8 @@ void TQuillbar1::FormActivate()
     if (FActivated || FState.Closing)
         return;
     FActivated = true;
+    if (std::exchange(FTextLater, false))
+        DrawBank();
     if (FSettings.StartMini) {
         // Start slid out, without the animation.
         const int speed = FSettings.SlideSpeed;
@@ -503,6 +509,7 @@ TPageState TQuillbar1::PageState() const
 {
     TPageState state;
     state.TakeSettings(FSettings);
+    state.ShowArrow = state.ShowArrow && !FTextLater;
     state.Buttons = std::span<const TButtonEntry>(FButtons.constData(), FButtons.size());
     state.Icons
         = TIconImages(FIcons.Count(), [this](int i) -> const TBitmap32& { return FIcons.GetBitmap(i); });
@@ -646,16 +653,20 @@ void TQuillbar1::Timer1Timer()
 
 void TQuillbar1::Timer3Timer()
 {
+    // This runs every second all day: one question to the desktop for the pointer, the buttons
+    // and the Pause key, and the others only when their answer can matter.
+    const TInputSample sample = FServices.Input.Sample(Qt::Key_Pause);
+    const QPoint pointer = sample.Pointer;
     TTickInput in;
-    const QPoint pointer = FServices.Input.PointerPos();
-    in.PauseHeld = FServices.Input.KeyHeld(Qt::Key_Pause);
+    in.PauseHeld = sample.KeyHeld;
     in.SlidOut = FDocking.SlidOut;
     in.PointerInForm = FWindow->geometry().contains(pointer);
-    in.LeftButton = FServices.Input.State().LeftButton;
+    in.LeftButton = sample.State.LeftButton;
     in.Foreground = FWindow->isActiveWindow();
     in.ShowOnWinD = FSettings.ShowOnWinD;
     in.OnTop = FSettings.OnTop;
-    in.DesktopShown = FSettings.ShowOnWinD && FServices.Shell.IsDesktopShown();
+    // A bar that stays on top is in front of a shown desktop anyway.
+    in.DesktopShown = FSettings.ShowOnWinD && !FSettings.OnTop && FServices.Shell.IsDesktopShown();
     in.PointerOnSwitcher = in.PointerInForm && FLayout.Switcher.Position != SwNone
         && FLayout.CellAtPoint(FWindow->mapFromGlobal(pointer), WindowSize()) == KSwitcherCell;
     in.ButtonDown = FPointer && FPointer->ButtonDown;

@@ -330,6 +330,7 @@ private:
     bool FCreated = false; // the start-up sequence has run
     bool FButtonListUnread = false; // the button list file exists but could not be read
     bool FActivated = false;
+    bool FTextLater = false; // the page's text waits for the first activation
     bool FFinished = false;
 
     // Move and resize from the bar's own pointer events.

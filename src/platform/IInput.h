@@ -14,6 +14,13 @@ struct TInputState {
     bool RightButton = false;
 };
 
+// The pointer, the keys and buttons, and one key, as seen at one moment.
+struct TInputSample {
+    QPoint Pointer;
+    TInputState State;
+    bool KeyHeld = false;
+};
+
 class IInput {
 public:
     virtual ~IInput() = default;
@@ -21,6 +28,9 @@ public:
     virtual QPoint PointerPos() const = 0;
     // Whether a key (a Qt::Key) is held down right now, whichever window has the focus.
     virtual bool KeyHeld(int key) const = 0;
+    // PointerPos, State and KeyHeld(key) together. A desktop that must be asked for each may
+    // answer all three in one exchange: what a timer that runs all day asks.
+    virtual TInputSample Sample(int key) const { return { PointerPos(), State(), KeyHeld(key) }; }
     // Types Ctrl+V into the focused window.
     virtual void SendPasteChord() = 0;
 };

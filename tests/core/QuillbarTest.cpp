@@ -415,6 +415,87 @@ TEST_F(QuillbarTest, SwitcherClickWithF1HeldFlipsInsteadOfSliding)
     EXPECT_TRUE(bar->Docking().SlidOut);
 }
 
+// Loading the fonts would hold up the first picture: it goes to the screen without the switcher's
+// arrow, and the first activation, which follows it, adds the arrow and changes nothing else.
+TEST_F(QuillbarTest, FirstPictureLeavesOnlyTheArrowForLater)
+{
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    const TBitmap32 first = bar->Display32();
+    bar->Show();
+    ASSERT_TRUE(test::WaitFor([&] { return Sound.Played.contains(QStringLiteral(":/sounds/LTING.wav")); }));
+    const TBitmap32& whole = bar->Display32();
+    ASSERT_EQ(first.Width(), whole.Width());
+    ASSERT_EQ(first.Height(), whole.Height());
+    const QRect arrow = bar->Layout().Switcher.NRect;
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+        for (int x = 0; x < whole.Width(); ++x)
+            if (first.Pixel(x, y) != whole.Pixel(x, y))
+                ++(arrow.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    CloseAndFinish(*bar);
+}
+
+// The one-second tick runs all day. Each tick asks the desktop once for the pointer, the buttons
+// and the Pause key; whether the desktop is shown only when that could bring the bar forward;
+// the idle time only while the pointer rests on the switcher. The answers still do their work.
+TEST_F(QuillbarTest, OneSecondTickAsksOnlyWhatThatSecondNeeds)
+{
+    struct TCase {
+        QByteArray Ini;
+        bool OnSwitcher;
+        int DesktopQuestions;
+        int IdleQuestions;
+    };
+    const TCase cases[] = {
+        { "[Misc]\r\nFadeIn=0\r\n", false, 0, 0 },
+        { "[Misc]\r\nFadeIn=0\r\nShowOnWinD=1\r\nOnTop=1\r\n", false, 0, 0 },
+        { "[Misc]\r\nFadeIn=0\r\nShowOnWinD=1\r\nOnTop=0\r\n", false, 1, 0 },
+        { "[Misc]\r\nFadeIn=0\r\n", true, 0, 1 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Ini.toStdString() + (c.OnSwitcher ? "pointer on the switcher" : "pointer away"));
+        Exe.Write(QStringLiteral("quillbar.ini"), c.Ini);
+        auto bar = Make();
+        bar->FormCreate();
+        bar->Show();
+        const QRect window = bar->Window()->geometry();
+        // The switcher is the strip at the bar's left end.
+        Input.Pointer = c.OnSwitcher ? QPoint(window.left() + 2, window.center().y())
+                                     : window.bottomRight() + QPoint(50, 50);
+        Display.Idle = 20;
+        Display.KeepAwake.clear();
+        Input.Questions = 0;
+        Shell.DesktopQuestions = 0;
+        Display.IdleQuestions = 0;
+        bar->Timer3Timer();
+        EXPECT_EQ(Input.Questions, 1);
+        EXPECT_EQ(Shell.DesktopQuestions, c.DesktopQuestions);
+        EXPECT_EQ(Display.IdleQuestions, c.IdleQuestions);
+        // A pointer resting on the switcher keeps the machine awake.
+        EXPECT_EQ(Display.KeepAwake, c.OnSwitcher ? QList<bool> { true } : QList<bool> {});
+        CloseAndFinish(*bar);
+    }
+
+    // Pause held over two ticks brings the bar forward with its cue.
+    Exe.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n");
+    auto bar = Make();
+    bar->FormCreate();
+    bar->Show();
+    Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
+    Input.HeldKeys.insert(Qt::Key_Pause);
+    Sound.Played.clear();
+    bar->Timer3Timer();
+    EXPECT_FALSE(Sound.Played.contains(QStringLiteral(":/sounds/GLICK.wav")));
+    bar->Timer3Timer();
+    EXPECT_TRUE(Sound.Played.contains(QStringLiteral(":/sounds/GLICK.wav")));
+    Input.HeldKeys.clear();
+}
+
 // Once shutdown has begun, "Save" and "Reload" find no settings store and do nothing.
 TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
 {

@@ -6,7 +6,9 @@
 #include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -14,11 +16,41 @@
 namespace qb {
 namespace {
 
+// The player module where the build leaves it, beside the program.
+QStringList BuiltModule()
+{
+    return LinuxSound::ModuleFiles(QStringLiteral(QUILLBAR_BUILD_BIN));
+}
+
+// Collects the warnings Qt's message handler receives while it lives.
+class TWarnings {
+public:
+    TWarnings()
+    {
+        Texts().clear();
+        FPrevious = qInstallMessageHandler(&TWarnings::Handle);
+    }
+    ~TWarnings() { qInstallMessageHandler(FPrevious); }
+    static QStringList& Texts()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            Texts() << text;
+    }
+    QtMessageHandler FPrevious = nullptr;
+};
+
 class LinuxSoundTest : public ::testing::TestWithParam<LinuxSound::TOutput> { };
 
 TEST_P(LinuxSoundTest, EveryStartedSoundFinishesOnce)
 {
-    LinuxSound sound(GetParam());
+    LinuxSound sound(GetParam(), BuiltModule());
     QList<int> finished;
     QObject::connect(&sound, &ISound::Finished, [&](int id) { finished << id; });
 
@@ -44,7 +76,7 @@ TEST_P(LinuxSoundTest, EveryStartedSoundFinishesOnce)
 
 TEST_P(LinuxSoundTest, MissingFileStartsNothing)
 {
-    LinuxSound sound(GetParam());
+    LinuxSound sound(GetParam(), BuiltModule());
     QSignalSpy spy(&sound, &ISound::Finished);
     EXPECT_EQ(sound.Play(QStringLiteral("/nonexistent/ding.wav")), 0);
     EXPECT_EQ(sound.Play(QStringLiteral(":/sounds/NONE.wav")), 0);
@@ -55,7 +87,7 @@ TEST_P(LinuxSoundTest, MissingFileStartsNothing)
 // the caller does not know the sound's id yet.
 TEST_P(LinuxSoundTest, Mp3ThatCannotBeDecodedEndsAtOnce)
 {
-    LinuxSound sound(GetParam());
+    LinuxSound sound(GetParam(), BuiltModule());
     test::TempDataDir dir;
     const QString broken = dir.Write(QStringLiteral("broken.mp3"), QByteArray(8192, 'Z'));
     QList<int> finished;
@@ -81,7 +113,7 @@ TEST_P(LinuxSoundTest, Mp3ThatCannotBeDecodedEndsAtOnce)
 
 TEST_P(LinuxSoundTest, SoundsOverlapUntilOneIsStopped)
 {
-    LinuxSound sound(GetParam());
+    LinuxSound sound(GetParam(), BuiltModule());
     const int chime = sound.Play(QStringLiteral(":/sounds/LTING.wav"));
     const int click = sound.Play(QStringLiteral(":/sounds/CLICK.wav"));
     ASSERT_GT(chime, 0);
@@ -97,7 +129,7 @@ TEST_P(LinuxSoundTest, SoundsOverlapUntilOneIsStopped)
 // the time it would play: it does not start, and a caller shows no playing mark for it.
 TEST(LinuxSoundSilent, Mp3DoesNotStart)
 {
-    LinuxSound sound(LinuxSound::TOutput::Silent);
+    LinuxSound sound(LinuxSound::TOutput::Silent, BuiltModule());
     test::TempDataDir dir;
     QSignalSpy spy(&sound, &ISound::Finished);
     EXPECT_EQ(sound.Play(dir.Write(QStringLiteral("song.MP3"), QByteArray(8192, 'Z'))), 0);
@@ -106,7 +138,7 @@ TEST(LinuxSoundSilent, Mp3DoesNotStart)
 
 TEST(LinuxSoundSilent, LastsAsLongAsTheWave)
 {
-    LinuxSound sound(LinuxSound::TOutput::Silent);
+    LinuxSound sound(LinuxSound::TOutput::Silent, BuiltModule());
     bool done = false;
     QObject::connect(&sound, &ISound::Finished, [&] { done = true; });
     QElapsedTimer timer;
@@ -114,6 +146,73 @@ TEST(LinuxSoundSilent, LastsAsLongAsTheWave)
     ASSERT_GT(sound.Play(QStringLiteral(":/sounds/LTING.wav")), 0);
     ASSERT_TRUE(test::WaitFor([&] { return done; }, 5000));
     EXPECT_GE(timer.elapsed(), 400); // the chime lasts about half a second
+}
+
+// Qt Multimedia and the sound system below it are set up by the first sound, not before, and
+// never for a bar that is silent by choice.
+TEST(LinuxSoundModule, OpensAtTheFirstSound)
+{
+    LinuxSound sound(LinuxSound::TOutput::Auto, BuiltModule());
+    EXPECT_FALSE(sound.ModuleLoaded());
+    EXPECT_EQ(sound.Play(QStringLiteral("/nonexistent/ding.wav")), 0);
+    EXPECT_FALSE(sound.ModuleLoaded());
+    ASSERT_GT(sound.Play(QStringLiteral(":/sounds/CLICK.wav")), 0);
+    EXPECT_TRUE(sound.ModuleLoaded());
+
+    LinuxSound silent(LinuxSound::TOutput::Silent, BuiltModule());
+    ASSERT_GT(silent.Play(QStringLiteral(":/sounds/CLICK.wav")), 0);
+    EXPECT_FALSE(silent.ModuleLoaded());
+}
+
+// Without a usable module the program runs on silent: WAVs last their length, MP3s do not
+// start, and the reason is told once, however many sounds are asked for.
+class LinuxSoundWithoutModule : public ::testing::TestWithParam<QByteArray> { };
+
+TEST_P(LinuxSoundWithoutModule, StaysSilentAndSaysSoOnce)
+{
+    test::TempDataDir dir;
+    const QString module = GetParam().isNull() ? dir.FilePath(QStringLiteral("quillbar-sound.so"))
+                                               : dir.Write(QStringLiteral("quillbar-sound.so"), GetParam());
+    TWarnings warnings;
+    LinuxSound sound(LinuxSound::TOutput::Auto, { module });
+    QList<int> finished;
+    QObject::connect(&sound, &ISound::Finished, [&](int id) { finished << id; });
+
+    QElapsedTimer timer;
+    timer.start();
+    const int chime = sound.Play(QStringLiteral(":/sounds/LTING.wav"));
+    ASSERT_GT(chime, 0);
+    EXPECT_EQ(sound.Play(dir.Write(QStringLiteral("song.mp3"), QByteArray(8192, 'Z'))), 0);
+    const int click = sound.Play(QStringLiteral(":/sounds/CLICK.wav"));
+    ASSERT_GT(click, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return finished.contains(chime); }, 5000));
+    EXPECT_GE(timer.elapsed(), 400); // the chime lasts about half a second
+    EXPECT_TRUE(finished.contains(click));
+    EXPECT_FALSE(sound.ModuleLoaded());
+    ASSERT_EQ(warnings.Texts().size(), 1) << warnings.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.Texts().first().contains(QStringLiteral("player module")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, LinuxSoundWithoutModule,
+    ::testing::Values(QByteArray(), QByteArray("not a library")),
+    [](const auto& info) { return info.param.isNull() ? std::string("Missing") : std::string("NoLibrary"); });
+
+// An installed program finds the module where `cmake --install` put it.
+TEST(LinuxSoundModule, InstalledWhereTheInstalledProgramLooks)
+{
+    test::TempDataDir prefix;
+    QProcess install;
+    install.start(QStringLiteral(QUILLBAR_CMAKE_COMMAND),
+        { QStringLiteral("--install"), QStringLiteral(QUILLBAR_BUILD_DIR), QStringLiteral("--prefix"),
+            prefix.Path() });
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFileInfo(prefix.FilePath(QStringLiteral("bin/quillbar"))).isExecutable());
+
+    LinuxSound sound(
+        LinuxSound::TOutput::Auto, LinuxSound::ModuleFiles(prefix.FilePath(QStringLiteral("bin"))));
+    ASSERT_GT(sound.Play(QStringLiteral(":/sounds/CLICK.wav")), 0);
+    EXPECT_TRUE(sound.ModuleLoaded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, LinuxSoundTest,

@@ -48,6 +48,7 @@ TEST(WithoutDisplay, EveryServiceAnswersAndNothingHappens)
     LinuxInput input;
     const TInputState state = input.State();
     EXPECT_FALSE(state.Shift || state.Ctrl || state.Alt || state.CapsLockOn || state.LeftButton);
+    EXPECT_FALSE(input.Sample(Qt::Key_Pause).KeyHeld);
     input.SendPasteChord();
 
     LinuxShell shell;

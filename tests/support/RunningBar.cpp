@@ -14,11 +14,15 @@ TRunningBar::TRunningBar(const TempDataDir& dir)
     : FDir(dir)
     , FProgram(dir.FilePath(QStringLiteral("quillbar")))
 {
-    const QString built = QStringLiteral(QUILLBAR_BUILD_BIN "/quillbar");
-    // A hard link is instant; across file systems the program is copied.
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(FProgram).constData()) != 0
-        && !QFile::copy(built, FProgram))
-        throw std::runtime_error("cannot install the program into the test folder");
+    // The program and its player module, as a portable copy has them; a hard link is instant,
+    // across file systems they are copied.
+    for (const QString& name : { QStringLiteral("quillbar"), QStringLiteral("quillbar-sound.so") }) {
+        const QString built = QStringLiteral(QUILLBAR_BUILD_BIN "/") + name;
+        const QString copy = dir.FilePath(name);
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(copy).constData()) != 0
+            && !QFile::copy(built, copy))
+            throw std::runtime_error("cannot install the program into the test folder");
+    }
     FProcess.setProgram(FProgram);
     FProcess.setWorkingDirectory(dir.Path());
 }

@@ -10,8 +10,8 @@
 
 namespace qb::test {
 
-// The real program, installed into a temporary folder (which is then its portable data folder)
-// and run on the test's X server. For tests that act on it as a user would.
+// The real program with its player module, installed into a temporary folder (which is then its
+// portable data folder) and run on the test's X server. For tests that act on it as a user would.
 class TRunningBar {
 public:
     // Puts the program of this build into `dir`.

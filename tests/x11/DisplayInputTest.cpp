@@ -112,6 +112,7 @@ TEST(LinuxInput, KeysButtonsAndPointerAsHeldNow)
     LinuxInput input;
     Xdotool({ QStringLiteral("mousemove"), QStringLiteral("321"), QStringLiteral("234") });
     EXPECT_TRUE(test::WaitFor([&] { return input.PointerPos() == QPoint(321, 234); }));
+    EXPECT_EQ(input.Sample(Qt::Key_Pause).Pointer, QPoint(321, 234));
 
     Xdotool({ QStringLiteral("keydown"), QStringLiteral("shift") });
     EXPECT_TRUE(input.State().Shift);
@@ -137,6 +138,9 @@ TEST(LinuxInput, KeysButtonsAndPointerAsHeldNow)
     Xdotool({ QStringLiteral("mousedown"), QStringLiteral("3") });
     EXPECT_TRUE(input.State().RightButton);
     EXPECT_FALSE(input.State().LeftButton);
+    const TInputSample sample = input.Sample(Qt::Key_Pause);
+    EXPECT_TRUE(sample.State.RightButton && !sample.State.LeftButton);
+    EXPECT_TRUE(QRect(300, 200, 100, 100).contains(sample.Pointer));
     Xdotool({ QStringLiteral("mouseup"), QStringLiteral("3") });
     EXPECT_FALSE(input.State().RightButton);
 }
@@ -144,16 +148,22 @@ TEST(LinuxInput, KeysButtonsAndPointerAsHeldNow)
 TEST(LinuxInput, KeysHeldWhicheverWindowHasTheFocus)
 {
     LinuxInput input;
-    for (const auto& [name, key] : { std::pair { "Pause", int(Qt::Key_Pause) }, std::pair { "F1", int(Qt::Key_F1) },
-             std::pair { "space", int(Qt::Key_Space) } }) {
+    for (const auto& [name, key] : { std::pair { "Pause", int(Qt::Key_Pause) },
+             std::pair { "F1", int(Qt::Key_F1) }, std::pair { "space", int(Qt::Key_Space) } }) {
         EXPECT_FALSE(input.KeyHeld(key)) << name;
+        EXPECT_FALSE(input.Sample(key).KeyHeld) << name;
         Xdotool({ QStringLiteral("keydown"), QLatin1String(name) });
         EXPECT_TRUE(input.KeyHeld(key)) << name;
+        EXPECT_TRUE(input.Sample(key).KeyHeld) << name;
         Xdotool({ QStringLiteral("keyup"), QLatin1String(name) });
         EXPECT_FALSE(input.KeyHeld(key)) << name;
+        EXPECT_FALSE(input.Sample(key).KeyHeld) << name;
     }
     // Keys the bar never asks about are not looked up.
     EXPECT_FALSE(input.KeyHeld(Qt::Key_A));
+    Xdotool({ QStringLiteral("keydown"), QStringLiteral("a") });
+    EXPECT_FALSE(input.Sample(Qt::Key_A).KeyHeld);
+    Xdotool({ QStringLiteral("keyup"), QStringLiteral("a") });
 }
 
 TEST(LinuxInput, PasteChordTypesCtrlVEvenWithShiftHeld)

@@ -16,7 +16,11 @@ public:
     }
     void StartScreenSaver() override { Calls << QStringLiteral("ScreenSaver"); }
     void SetKeepAwake(bool on) override { KeepAwake << on; }
-    int IdleSeconds() const override { return Idle; }
+    int IdleSeconds() const override
+    {
+        ++IdleQuestions;
+        return Idle;
+    }
     TOrientationResult SetOrientation(QPoint, TOrientation orientation) override
     {
         Orientations << orientation;
@@ -36,6 +40,7 @@ public:
     TOrientation Current = TOrientation::Default;
     bool RefuseRotation = false;
     int Idle = 0;
+    mutable int IdleQuestions = 0;
     int Beeps = 0;
     bool Compositor = true;
 };

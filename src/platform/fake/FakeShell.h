@@ -25,11 +25,16 @@ public:
         return true;
     }
     void ShowDesktop(bool show) override { DesktopShown << show; }
-    bool IsDesktopShown() const override { return !DesktopShown.isEmpty() && DesktopShown.last(); }
+    bool IsDesktopShown() const override
+    {
+        ++DesktopQuestions;
+        return !DesktopShown.isEmpty() && DesktopShown.last();
+    }
 
     QList<TOpenCall> Opened;
     QStringList Trashed;
     QList<bool> DesktopShown;
+    mutable int DesktopQuestions = 0;
     // Verbs for which Open reports a failure.
     QStringList FailVerbs;
 };

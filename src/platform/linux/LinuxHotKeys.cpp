@@ -208,6 +208,8 @@ LinuxHotKeys::~LinuxHotKeys()
 
 QList<quint16> LinuxHotKeys::LockVariants() const
 {
+    if (!FLockVariants.isEmpty())
+        return FLockVariants;
     xcb_connection_t* c = x11::Connection();
     quint16 numLock = 0;
     TReply<xcb_get_modifier_mapping_reply_t> map(
@@ -225,6 +227,8 @@ QList<quint16> LinuxHotKeys::LockVariants() const
     QList<quint16> variants { 0, XCB_MOD_MASK_LOCK };
     if (numLock && numLock != XCB_MOD_MASK_LOCK)
         variants << numLock << quint16(numLock | XCB_MOD_MASK_LOCK);
+    if (map)
+        FLockVariants = variants;
     return variants;
 }
 
@@ -302,9 +306,12 @@ bool LinuxHotKeys::nativeEventFilter(const QByteArray& eventType, void* message,
         auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
         if (mapping->request == XCB_MAPPING_KEYBOARD || mapping->request == XCB_MAPPING_MODIFIER) {
             xcb_refresh_keyboard_mapping(FSymbols, mapping);
-            // The same keys may now sit on other keycodes: grab them anew.
+            // The same keys may now sit on other keycodes, and Num Lock on another modifier:
+            // the grabs go as they were made, then come anew.
+            for (const TGrab& grab : std::as_const(FGrabs))
+                Ungrab(grab);
+            FLockVariants.clear();
             for (auto it = FGrabs.begin(); it != FGrabs.end(); ++it) {
-                Ungrab(*it);
                 if (!Grab(*it))
                     it->Keycode = 0;
             }

@@ -34,6 +34,9 @@ private:
     bool Grab(TGrab& grab);
     void Ungrab(const TGrab& grab);
     QList<quint16> LockVariants() const;
+    // LockVariants as last asked of the server: every key registered at start-up needs them, and
+    // they change only with the modifier mapping. Empty until asked.
+    mutable QList<quint16> FLockVariants;
 
     QHash<int, TGrab> FGrabs;
     _XCBKeySymbols* FSymbols = nullptr;

@@ -34,23 +34,11 @@ xcb_keycode_t FirstKeycode(xcb_key_symbols_t* symbols, xcb_keysym_t keysym)
 
 } // namespace
 
-TInputState LinuxInput::State() const
+namespace {
+
+TInputState StateFromMask(quint16 mask)
 {
     TInputState state;
-    xcb_connection_t* c = x11::Connection();
-    TReply<xcb_query_pointer_reply_t> pointer(
-        c ? xcb_query_pointer_reply(c, xcb_query_pointer(c, x11::Root(c)), nullptr) : nullptr);
-    if (!pointer) {
-        const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-        state.Shift = mods & Qt::ShiftModifier;
-        state.Ctrl = mods & Qt::ControlModifier;
-        state.Alt = mods & Qt::AltModifier;
-        state.LeftButton = buttons & Qt::LeftButton;
-        state.RightButton = buttons & Qt::RightButton;
-        return state;
-    }
-    const quint16 mask = pointer->mask;
     state.Shift = mask & XCB_KEY_BUT_MASK_SHIFT;
     // The Lock modifier is set while Caps Lock is toggled on, not while its key is held.
     state.CapsLockOn = mask & XCB_KEY_BUT_MASK_LOCK;
@@ -59,6 +47,35 @@ TInputState LinuxInput::State() const
     state.LeftButton = mask & XCB_KEY_BUT_MASK_BUTTON_1;
     state.RightButton = mask & XCB_KEY_BUT_MASK_BUTTON_3;
     return state;
+}
+
+// Qt's view when the server cannot be asked.
+TInputState QtState()
+{
+    TInputState state;
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    state.Shift = mods & Qt::ShiftModifier;
+    state.Ctrl = mods & Qt::ControlModifier;
+    state.Alt = mods & Qt::AltModifier;
+    state.LeftButton = buttons & Qt::LeftButton;
+    state.RightButton = buttons & Qt::RightButton;
+    return state;
+}
+
+bool KeyInKeymap(const xcb_query_keymap_reply_t* keymap, quint8 code)
+{
+    return keymap && code != 0 && (keymap->keys[code / 8] & (1 << (code % 8)));
+}
+
+} // namespace
+
+TInputState LinuxInput::State() const
+{
+    xcb_connection_t* c = x11::Connection();
+    TReply<xcb_query_pointer_reply_t> pointer(
+        c ? xcb_query_pointer_reply(c, xcb_query_pointer(c, x11::Root(c)), nullptr) : nullptr);
+    return pointer ? StateFromMask(pointer->mask) : QtState();
 }
 
 QPoint LinuxInput::PointerPos() const
@@ -118,23 +135,51 @@ bool LinuxInput::nativeEventFilter(const QByteArray& eventType, void* message, q
     return false;
 }
 
-bool LinuxInput::KeyHeld(int key) const
+quint8 LinuxInput::Keycode(int key) const
 {
     xcb_connection_t* c = x11::Connection();
     const xcb_keysym_t keysym = KeysymOf(key);
     if (!c || keysym == 0)
-        return false;
+        return 0;
     auto known = FKeycodes.constFind(key);
     if (known == FKeycodes.cend()) {
         std::unique_ptr<xcb_key_symbols_t, TSymbolsFree> symbols(xcb_key_symbols_alloc(c));
         const xcb_keycode_t code = FirstKeycode(symbols.get(), keysym);
         known = FKeycodes.insert(key, code == XCB_NO_SYMBOL ? 0 : quint8(code));
     }
-    const quint8 code = *known;
+    return *known;
+}
+
+bool LinuxInput::KeyHeld(int key) const
+{
+    const quint8 code = Keycode(key);
     if (code == 0)
         return false;
+    xcb_connection_t* c = x11::Connection();
     TReply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
-    return keymap && (keymap->keys[code / 8] & (1 << (code % 8)));
+    return KeyInKeymap(keymap.get(), code);
+}
+
+TInputSample LinuxInput::Sample(int key) const
+{
+    xcb_connection_t* c = x11::Connection();
+    if (!c)
+        return IInput::Sample(key);
+    const quint8 code = Keycode(key);
+    // Both questions go out before either answer is awaited, so the server answers them
+    // together: one wake-up of the connection instead of one per question.
+    const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(c, x11::Root(c));
+    xcb_query_keymap_cookie_t keymapAsked {};
+    if (code != 0)
+        keymapAsked = xcb_query_keymap(c);
+    TReply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, pointerAsked, nullptr));
+    TReply<xcb_query_keymap_reply_t> keymap(
+        code != 0 ? xcb_query_keymap_reply(c, keymapAsked, nullptr) : nullptr);
+    TInputSample sample;
+    sample.Pointer = pointer ? QPoint(pointer->root_x, pointer->root_y) : QCursor::pos();
+    sample.State = pointer ? StateFromMask(pointer->mask) : QtState();
+    sample.KeyHeld = KeyInKeymap(keymap.get(), code);
+    return sample;
 }
 
 void LinuxInput::SendPasteChord()

@@ -18,6 +18,8 @@ public:
     TInputState State() const override;
     QPoint PointerPos() const override;
     bool KeyHeld(int key) const override;
+    // One round trip to the server for all three.
+    TInputSample Sample(int key) const override;
     // Releases Shift, Alt and the logo keys the user still holds (they would turn the chord
     // into another one), then types Ctrl+V into the window that has the focus.
     void SendPasteChord() override;
@@ -26,6 +28,8 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // The key code of a Qt key; 0 when the keyboard has none.
+    quint8 Keycode(int key) const;
     // Key codes by Qt key, looked up once: fetching the keyboard mapping is a large round trip.
     mutable QHash<int, quint8> FKeycodes;
 };

@@ -2,13 +2,10 @@
 
 #include "platform/WavInfo.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QSoundEffect>
+#include <QLibrary>
 #include <QTimer>
 #include <QUrl>
 
@@ -38,24 +35,60 @@ bool IsMp3(const QString& source)
 
 } // namespace
 
-LinuxSound::LinuxSound(TOutput output, QObject* parent)
+LinuxSound::LinuxSound(TOutput output, QStringList modules, QObject* parent)
     : ISound(parent)
     , FOutput(output)
+    , FModules(std::move(modules))
 {
 }
 
 LinuxSound::~LinuxSound()
 {
-    const auto ids = FVoices.keys();
-    for (int id : ids) {
-        TVoice voice = FVoices.take(id);
-        delete voice.Player;
-    }
+    // The players go first: their reports must not reach a half-destroyed object.
+    FPlayback.reset();
 }
 
-bool LinuxSound::HasAudioOutput() const
+QStringList LinuxSound::ModuleFiles(const QString& exeDir)
 {
-    return FOutput == TOutput::Auto && !QMediaDevices::audioOutputs().isEmpty();
+    const QDir exe(exeDir);
+    const QString name = QStringLiteral("quillbar-sound.so");
+    return { exe.absoluteFilePath(name),
+        QDir::cleanPath(exe.absoluteFilePath(QStringLiteral("../lib/quillbar/") + name)) };
+}
+
+IMediaPlayback* LinuxSound::Playback()
+{
+    if (FLoadTried || FOutput == TOutput::Silent)
+        return FPlayback.get();
+    FLoadTried = true;
+    QStringList failures;
+    for (const QString& file : std::as_const(FModules)) {
+        if (!QFileInfo::exists(file))
+            continue;
+        // Never unloaded: Qt Multimedia keeps global state for the rest of the run.
+        QLibrary library(file);
+        const auto create
+            = reinterpret_cast<TCreateMediaPlayback>(library.resolve(KCreateMediaPlaybackSymbol));
+        if (!create) {
+            failures << library.errorString();
+            continue;
+        }
+        FPlayback.reset(create(KMediaPlaybackVersion, this));
+        if (FPlayback)
+            return FPlayback.get();
+        failures << QStringLiteral("%1: built for another version of the program").arg(file);
+    }
+    if (failures.isEmpty())
+        failures << QStringLiteral("not found in %1").arg(FModules.join(QStringLiteral(", ")));
+    qWarning("No sound: the player module could not be loaded (%s)",
+        qPrintable(failures.join(QStringLiteral("; "))));
+    return nullptr;
+}
+
+bool LinuxSound::HasAudioOutput()
+{
+    IMediaPlayback* playback = Playback();
+    return playback && playback->HasOutput();
 }
 
 int LinuxSound::Play(const QString& source)
@@ -81,65 +114,25 @@ int LinuxSound::Play(const QString& source)
     voice.Fallback = new QTimer(this);
     voice.Fallback->setSingleShot(true);
     connect(voice.Fallback, &QTimer::timeout, this, [this, id] { Finish(id); });
-
-    // The players' reports are queued: one that gives up at once must not end the sound
-    // before the caller has its id.
-    if (output && IsMp3(source)) {
-        auto* player = new QMediaPlayer(this);
-        auto* audio = new QAudioOutput(player);
-        player->setAudioOutput(audio);
-        connect(
-            player, &QMediaPlayer::mediaStatusChanged, this,
-            [this, id](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-                    Finish(id);
-            },
-            Qt::QueuedConnection);
-        // A player that stops by itself has reached the end or given up.
-        connect(
-            player, &QMediaPlayer::playbackStateChanged, this,
-            [this, id](QMediaPlayer::PlaybackState state) {
-                if (state == QMediaPlayer::StoppedState)
-                    Finish(id);
-            },
-            Qt::QueuedConnection);
-        connect(
-            player, &QMediaPlayer::errorOccurred, this, [this, id] { Finish(id); }, Qt::QueuedConnection);
-        // The safety net waits for as long as the file plays once the player knows it.
-        connect(player, &QMediaPlayer::durationChanged, this, [this, id](qint64 duration) {
-            const TVoice voice = FVoices.value(id);
-            if (voice.Fallback && duration > 0)
-                voice.Fallback->start(
-                    int(qMin<qint64>(duration, INT_MAX - KFallbackSlackMs)) + KFallbackSlackMs);
-        });
-        voice.Player = player;
-        player->setSource(SourceUrl(source));
-        player->play();
-    } else if (output) {
-        auto* effect = new QSoundEffect(this);
-        // By the time a queued report arrives the effect may be gone: it is looked up again.
-        connect(
-            effect, &QSoundEffect::playingChanged, this,
-            [this, id] {
-                const auto* e = qobject_cast<const QSoundEffect*>(FVoices.value(id).Player.data());
-                if (e && !e->isPlaying())
-                    Finish(id);
-            },
-            Qt::QueuedConnection);
-        connect(
-            effect, &QSoundEffect::statusChanged, this,
-            [this, id] {
-                const auto* e = qobject_cast<const QSoundEffect*>(FVoices.value(id).Player.data());
-                if (e && e->status() == QSoundEffect::Error)
-                    Finish(id);
-            },
-            Qt::QueuedConnection);
-        voice.Player = effect;
-        effect->setSource(SourceUrl(source));
-        effect->play();
-    }
     voice.Fallback->start(output ? fallbackMs + KFallbackSlackMs : fallbackMs);
+    if (output) {
+        voice.Playing = true;
+        FPlayback->Start(id, SourceUrl(source), IsMp3(source));
+    }
     return id;
+}
+
+void LinuxSound::PlaybackEnded(int id)
+{
+    Finish(id);
+}
+
+void LinuxSound::PlaybackLength(int id, qint64 ms)
+{
+    // The safety net waits for as long as the file plays once the player knows it.
+    const auto it = FVoices.constFind(id);
+    if (it != FVoices.cend() && ms > 0)
+        it->Fallback->start(int(qMin<qint64>(ms, INT_MAX - KFallbackSlackMs)) + KFallbackSlackMs);
 }
 
 void LinuxSound::Finish(int id)
@@ -147,17 +140,10 @@ void LinuxSound::Finish(int id)
     auto it = FVoices.find(id);
     if (it == FVoices.end())
         return;
-    TVoice voice = *it;
+    const TVoice voice = *it;
     FVoices.erase(it);
-    // Players report their end from inside their own signals: delete them later.
-    if (voice.Player) {
-        if (auto* effect = qobject_cast<QSoundEffect*>(voice.Player.data()))
-            effect->stop();
-        else if (auto* player = qobject_cast<QMediaPlayer*>(voice.Player.data()))
-            player->stop();
-        voice.Player->disconnect(this);
-        voice.Player->deleteLater();
-    }
+    if (voice.Playing)
+        FPlayback->Stop(id);
     voice.Fallback->deleteLater();
     Q_EMIT Finished(id);
 }
