@@ -15,8 +15,18 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 pids=()
+# Ends a process and everything it started (each is started as the leader of its own group),
+# politely first; a window manager that does not end within two seconds is killed.
+stop_group() {
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  for _ in $(seq 40); do
+    kill -0 -- "-$1" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  kill -KILL -- "-$1" 2>/dev/null || true
+}
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do stop_group "$pid"; done
   # The sound server ends only after --kill returns and still writes into the runtime folder on
   # its way out; removing the folder before it is gone can fail.
   if pulseaudio --kill 2>/dev/null; then
@@ -25,21 +35,23 @@ cleanup() {
       sleep 0.05
     done
   fi
-  wait 2>/dev/null || true
   rm -rf "$runtime"
 }
 trap cleanup EXIT
 
 case "${QUILLBAR_WM:-openbox}" in
   openbox)
-    openbox --sm-disable >/dev/null 2>&1 &
+    setsid openbox --sm-disable >/dev/null 2>&1 &
     ;;
   fluxbox)
-    # Its own configuration in the private folder, without the tool bar that would take part of
-    # the screen.
-    mkdir -p "$runtime/fluxbox"
-    printf 'session.screen0.toolbar.visible: false\n' > "$runtime/fluxbox/init"
-    HOME=$runtime/fluxbox fluxbox -rc "$runtime/fluxbox/init" >/dev/null 2>&1 &
+    # Its own configuration in a private home: no tool bar taking part of the screen, and no
+    # wallpaper (setting one fails here and leaves an error dialog on the screen). The
+    # configuration version keeps it from replacing the file with the system's default.
+    mkdir -p "$runtime/fluxbox/.fluxbox"
+    printf 'background: none\n' > "$runtime/fluxbox/.fluxbox/overlay"
+    printf '%s\n' 'session.configVersion: 13' 'session.screen0.toolbar.visible: false' \
+      'session.styleOverlay: ~/.fluxbox/overlay' > "$runtime/fluxbox/.fluxbox/init"
+    HOME=$runtime/fluxbox setsid fluxbox >/dev/null 2>&1 &
     ;;
   *)
     echo "desktop-session: unknown window manager '$QUILLBAR_WM'" >&2
