@@ -13,6 +13,7 @@
 #include "toolbar/Fade.h"
 #include "toolbar/Markers.h"
 #include "toolbar/OverlayWindow.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -66,6 +66,7 @@ struct TProgramFile {
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
 class TOverlay1;
+class TToolWindows;
 
 class TQuillbar1 final : public QObject,
                          public ISettingsHost,
@@ -158,6 +159,7 @@ public:
     bool Closing() const override { return FState.Closing; }
     QList<TMonitorArea> Monitors() const override;
     void After(int ms, std::function<void()> step) override;
+    void ShowBox(TToolBox box) override;
 
     TButtonLauncher& Launcher() { return *FLauncher; }
     TPointerInput& Pointer() { return *FPointer; }
@@ -222,7 +224,7 @@ public:
     void DisplayOff() override;
     void StartScreenSaver() override;
     void ToggleWindowsByTitle(const QString& text) override;
-    void ShowClippings() override { }
+    void ShowClippings() override;
     void SetDisplayOrientation(TOrientation orientation) override;
 
 Q_SIGNALS:
@@ -249,6 +251,10 @@ private:
     void PlaceBar(const QRect& rect);
     void CheckPlacement();
     void EndSlide();
+    // The tool windows (QuillbarTools.cpp): made on first use, hidden and freed at shutdown.
+    TToolWindows& Tools();
+    void CloseToolWindows();
+
     // The start-up sequence after the window exists.
     void StartUp();
     void FormActivate();
@@ -270,8 +276,8 @@ private:
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
     // there is no context menu, no skin or language support, no network popups, call monitor or
-    // update check, no drop target and no tool window. Each does nothing until its subsystem
-    // comes; the order of the sequences is already the one they take their place in.
+    // update check and no drop target. Each does nothing until its subsystem comes; the order
+    // of the sequences is already the one they take their place in.
     void BuildMenu() { }
     void LoadSkin() { }
     void LoadLanguage() { }
@@ -279,7 +285,6 @@ private:
     void TryFritzConnect() { }
     void StartUpdateCheck() { }
     void RegisterDropTarget() { }
-    void CloseToolWindows() { }
     void CloseNetwork() { }
 
     TBarServices FServices;
@@ -301,6 +306,7 @@ private:
     std::unique_ptr<TPointerInput> FPointer;
     std::unique_ptr<TKeyInput> FKeys;
     std::unique_ptr<TOverlay1> FOverlay;
+    std::unique_ptr<TToolWindows> FTools;
     std::unique_ptr<QSystemTrayIcon> FTrayIcon;
     QTimer FRubberTimer; // the drag animation
     bool FCaptured = false;

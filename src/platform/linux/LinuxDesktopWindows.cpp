@@ -256,6 +256,17 @@ void LinuxDesktopWindows::Restore(TWindowId id)
     ChangeMaximised(xcb_window_t(id), KStateRemove);
 }
 
+void LinuxDesktopWindows::Activate(TWindowId id)
+{
+    xcb_connection_t* c = x11::Connection();
+    if (!c || !IsWindow(id))
+        return;
+    // From a pager, which window managers obey without comparing user times.
+    x11::SendToRoot(
+        c, xcb_window_t(id), x11::Atom(c, "_NET_ACTIVE_WINDOW"), { KSourcePager, XCB_CURRENT_TIME, 0, 0, 0 });
+    xcb_flush(c);
+}
+
 void LinuxDesktopWindows::SetTaskbarEntry(TWindowId id, bool listed)
 {
     xcb_connection_t* c = x11::Connection();

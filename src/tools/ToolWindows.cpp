@@ -1,0 +1,36 @@
+#include "tools/ToolWindows.h"
+
+namespace qb {
+
+TToolWindows::TToolWindows(IDesktopWindows& windows, IInput& input,
+    std::function<void(const QString&)> doClick, std::function<TWindowId()> barWindow, QString dataDir,
+    IClipboard* clipboard)
+    : FServices { windows, input, clipboard ? *clipboard : FQtClipboard, std::move(doClick),
+        std::move(barWindow), std::move(dataDir) }
+{
+}
+
+TToolWindows::~TToolWindows() = default;
+
+void TToolWindows::Show(TToolKind kind)
+{
+    switch (kind) {
+    case TToolKind::Clippings:
+        if (!FClippings)
+            FClippings = std::make_unique<TClippings1>(FServices);
+        FClippings->ShowBox();
+        break;
+    case TToolKind::Brightness:
+    case TToolKind::Magnifier:
+        break;
+    }
+}
+
+void TToolWindows::CloseAll()
+{
+    if (FClippings)
+        FClippings->hide();
+    FClippings.reset();
+}
+
+} // namespace qb

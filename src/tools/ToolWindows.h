@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tools/ClippingsWindow.h"
+#include "tools/QtClipboard.h"
+
+#include <memory>
+
+namespace qb {
+
+enum class TToolKind { Brightness, Magnifier, Clippings };
+
+// The bar's tool windows, each made on first use and afterwards only hidden and shown.
+class TToolWindows {
+public:
+    // `clipboard` null: the desktop's own, through Qt.
+    TToolWindows(IDesktopWindows& windows, IInput& input, std::function<void(const QString&)> doClick,
+        std::function<TWindowId()> barWindow, QString dataDir, IClipboard* clipboard = nullptr);
+    ~TToolWindows();
+
+    void Show(TToolKind kind);
+    // Hides every window (which saves what they keep) and frees them: the program ends.
+    void CloseAll();
+
+    // Null until first shown.
+    TClippings1* Clippings() const { return FClippings.get(); }
+
+private:
+    TQtClipboard FQtClipboard;
+    TToolServices FServices;
+    std::unique_ptr<TClippings1> FClippings;
+};
+
+} // namespace qb
