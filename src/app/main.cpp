@@ -1,6 +1,7 @@
 #include "core/Application.h"
 #include "core/Quillbar.h"
 #include "platform/linux/InheritedDescriptors.h"
+#include "platform/linux/LinuxBrightness.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopWindows.h"
 #include "platform/linux/LinuxDisplay.h"
@@ -45,8 +46,9 @@ int main(int argc, char** argv)
         qb::LinuxDisplay display;
         qb::LinuxDesktopWindows windows;
         qb::LinuxInput input;
+        qb::LinuxBrightness brightness;
         const qb::TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows,
-            input };
+            input, &brightness };
 
         qb::TQuillbar1 bar(services, { QCoreApplication::applicationFilePath() });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);

@@ -33,6 +33,7 @@
 
 namespace qb {
 
+class IBrightness;
 class IClock;
 class IDesktopWindows;
 class IDisplay;
@@ -54,6 +55,8 @@ struct TBarServices {
     IDisplay& Display;
     IDesktopWindows& Windows;
     IInput& Input;
+    // Null: no monitor's brightness can be changed.
+    IBrightness* Brightness = nullptr;
 };
 
 // Where the program file lies and where a non-portable copy keeps its data.

@@ -9,8 +9,8 @@ TToolWindows& TQuillbar1::Tools()
 {
     if (!FTools)
         FTools = std::make_unique<TToolWindows>(
-            FServices.Windows, FServices.Input, [this](const QString& cue) { DoClick(cue); },
-            [this] { return BarWindow(); }, FLoc.DataDir);
+            FServices.Windows, FServices.Input, FServices.Brightness,
+            [this](const QString& cue) { DoClick(cue); }, [this] { return BarWindow(); }, FLoc.DataDir);
     return *FTools;
 }
 

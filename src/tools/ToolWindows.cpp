@@ -2,11 +2,12 @@
 
 namespace qb {
 
-TToolWindows::TToolWindows(IDesktopWindows& windows, IInput& input,
+TToolWindows::TToolWindows(IDesktopWindows& windows, IInput& input, IBrightness* brightness,
     std::function<void(const QString&)> doClick, std::function<TWindowId()> barWindow, QString dataDir,
     IClipboard* clipboard)
     : FServices { windows, input, clipboard ? *clipboard : FQtClipboard, std::move(doClick),
         std::move(barWindow), std::move(dataDir) }
+    , FBrightness(brightness)
 {
 }
 
@@ -21,6 +22,10 @@ void TToolWindows::Show(TToolKind kind)
         FClippings->ShowBox();
         break;
     case TToolKind::Brightness:
+        if (!FBrightBox)
+            FBrightBox = std::make_unique<TBrightBox1>(FBrightness, FServices.Input);
+        FBrightBox->ShowBox();
+        break;
     case TToolKind::Magnifier:
         break;
     }
@@ -31,6 +36,7 @@ void TToolWindows::CloseAll()
     if (FClippings)
         FClippings->hide();
     FClippings.reset();
+    FBrightBox.reset();
 }
 
 } // namespace qb

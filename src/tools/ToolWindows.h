@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/BrightBoxWindow.h"
 #include "tools/ClippingsWindow.h"
 #include "tools/QtClipboard.h"
 
@@ -12,9 +13,11 @@ enum class TToolKind { Brightness, Magnifier, Clippings };
 // The bar's tool windows, each made on first use and afterwards only hidden and shown.
 class TToolWindows {
 public:
-    // `clipboard` null: the desktop's own, through Qt.
-    TToolWindows(IDesktopWindows& windows, IInput& input, std::function<void(const QString&)> doClick,
-        std::function<TWindowId()> barWindow, QString dataDir, IClipboard* clipboard = nullptr);
+    // `brightness` null: no monitor's brightness can be changed. `clipboard` null: the
+    // desktop's own, through Qt.
+    TToolWindows(IDesktopWindows& windows, IInput& input, IBrightness* brightness,
+        std::function<void(const QString&)> doClick, std::function<TWindowId()> barWindow, QString dataDir,
+        IClipboard* clipboard = nullptr);
     ~TToolWindows();
 
     void Show(TToolKind kind);
@@ -23,11 +26,14 @@ public:
 
     // Null until first shown.
     TClippings1* Clippings() const { return FClippings.get(); }
+    TBrightBox1* BrightBox() const { return FBrightBox.get(); }
 
 private:
     TQtClipboard FQtClipboard;
     TToolServices FServices;
+    IBrightness* FBrightness;
     std::unique_ptr<TClippings1> FClippings;
+    std::unique_ptr<TBrightBox1> FBrightBox;
 };
 
 } // namespace qb

@@ -1,11 +1,14 @@
 // The bar's tool windows as a user meets them: the real program on Xvfb with openbox, keyed
 // with xdotool, pasting into a text field of another program (this test).
+#include "storage/BitmapCollection.h"
+#include "storage/ButtonList.h"
 #include "support/Process.h"
 #include "support/RunningBar.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -37,6 +40,42 @@ protected:
     {
         Dir.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n");
         ASSERT_TRUE(Bar.Start()) << Bar.StandardError().toStdString();
+    }
+
+    // One page of 2 x 8 buttons; the first one's target is `target`.
+    void PrepareButtons(const QString& target)
+    {
+        TBitmapCollection icons;
+        TButtonList buttons;
+        for (int i = 0; i < 16; ++i) {
+            TBitmap32& icon = icons.Add();
+            icon.SetSize(32, 32);
+            icon.Clear(0xFF2040D0);
+            TButtonEntry entry;
+            entry.BType = QStringLiteral("Exec");
+            entry.Path = i == 0 ? target : QStringLiteral("/bin/true");
+            buttons.append(entry);
+        }
+        icons.WriteMaps(Dir.FilePath(QStringLiteral("Bitmaps.Stream")));
+        SaveButtonList(Dir.Path(), buttons);
+    }
+
+    // Waits until the bar rests where it is put and clicks its first button.
+    void ClickFirstButton()
+    {
+        ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().width() == 304; })) << "bar not placed";
+        QRect last;
+        int stable = 0;
+        ASSERT_TRUE(test::WaitFor([&] {
+            const QRect now = Bar.Geometry();
+            stable = now == last ? stable + 1 : 0;
+            last = now;
+            return stable >= 10;
+        }));
+        // The first cell's centre, right of the switcher strip.
+        const QPoint p = last.topLeft() + QPoint(16 + 2 + 16, 2 + 16);
+        Xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
     }
 
     // A text field of another program has the focus.
@@ -81,6 +120,42 @@ TEST_F(ToolsTest, ClippingsDigitTypesTheSlotIntoTheWindowThatWasInFront)
     EXPECT_EQ(Bar.Stop(), 0);
     // Nothing was edited: the file is as it was.
     EXPECT_EQ(Dir.Read(QStringLiteral("Clippings.txt")), file);
+}
+
+TEST_F(ToolsTest, BrightnessBoxSetsTheMonitorThroughDdcAndEscapeGivesItsBrightnessBack)
+{
+    // A ddcutil of the test's own, first on the program's PATH, with one monitor at 30 %.
+    const QString ddcutil = Dir.Write(QStringLiteral("bin/ddcutil"),
+        "#!/bin/sh\n"
+        "echo \"$*\" >> \"$(dirname \"$0\")/../ddc-calls.txt\"\n"
+        "case \"$*\" in\n"
+        "  detect*) printf 'Display 1\\n   I2C bus:  /dev/i2c-6\\n' ;;\n"
+        "  *getvcp*) echo 'VCP 10 C 30 100' ;;\n"
+        "esac\n");
+    QFile::setPermissions(ddcutil, QFile::permissions(ddcutil) | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"),
+        Dir.FilePath(QStringLiteral("bin")) + u':' + environment.value(QStringLiteral("PATH")));
+    Bar.SetEnvironment(environment);
+    PrepareButtons(QStringLiteral("Brightness"));
+    Start();
+    const auto calls = [&] {
+        return QString::fromUtf8(Dir.Read(QStringLiteral("ddc-calls.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    };
+
+    ClickFirstButton();
+    ASSERT_TRUE(test::WaitFor([&] { return calls().size() == 2; })) << calls().join(u'|').toStdString();
+    EXPECT_EQ(calls(), QStringList({ "detect --terse", "--bus 6 getvcp 10 --brief" }));
+    ASSERT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Brightness")).size() == 1; }));
+
+    // One step brighter, then Escape: back to what the monitor had.
+    Xdotool({ QStringLiteral("key"), QStringLiteral("Up") });
+    ASSERT_TRUE(test::WaitFor([&] { return calls().size() == 3; }));
+    Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    ASSERT_TRUE(test::WaitFor([&] { return calls().size() == 4; }));
+    EXPECT_EQ(calls().mid(2), QStringList({ "--bus 6 setvcp 10 31", "--bus 6 setvcp 10 30" }));
+    EXPECT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Brightness")).isEmpty(); }));
+    EXPECT_EQ(Bar.Stop(), 0);
 }
 
 } // namespace
