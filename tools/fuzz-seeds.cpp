@@ -8,6 +8,7 @@
 #include "storage/ButtonList.h"
 #include "storage/FileIo.h"
 #include "storage/MiniIni.h"
+#include "tools/ClipSlots.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -181,6 +182,19 @@ void ButtonLineSeeds(const QString& corpus)
 
 } // namespace
 
+void ClippingsSeeds(const QString& corpus)
+{
+    qb::TClipSlots slots;
+    Write(corpus, "fuzz_clippings", "empty.txt", qb::ClippingsBytes(slots));
+    slots[1] = QStringLiteral("one");
+    slots[3] = QStringLiteral("two\nlines");
+    slots[0] = QStringLiteral("Gr\u00FC\u00DFe \u20AC");
+    Write(corpus, "fuzz_clippings", "three-slots.txt", qb::ClippingsBytes(slots));
+    // As Windows copies without the byte-order mark wrote it: Windows-1252, and an end marker missing.
+    Write(corpus, "fuzz_clippings", "ansi.txt",
+        "[>2>]\r\nK\xE4se \x80\r\n[<2<]\r\n\r\n[>4>]\r\nopen\r\n\r\n[>5>]\r\n[<5<]");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -192,5 +206,6 @@ int main(int argc, char** argv)
     StreamSeeds(corpus);
     IniSeeds(corpus);
     ButtonLineSeeds(corpus);
+    ClippingsSeeds(corpus);
     return 0;
 }
