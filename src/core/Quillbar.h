@@ -40,6 +40,7 @@ class IDisplay;
 class IHotKeys;
 class IInput;
 class IPower;
+class IScreenCapture;
 class ISession;
 class IShell;
 class ISound;
@@ -57,6 +58,8 @@ struct TBarServices {
     IInput& Input;
     // Null: no monitor's brightness can be changed.
     IBrightness* Brightness = nullptr;
+    // Null: the screen cannot be read.
+    IScreenCapture* Capture = nullptr;
 };
 
 // Where the program file lies and where a non-portable copy keeps its data.

@@ -9,7 +9,7 @@ TToolWindows& TQuillbar1::Tools()
 {
     if (!FTools)
         FTools = std::make_unique<TToolWindows>(
-            FServices.Windows, FServices.Input, FServices.Brightness,
+            FServices.Windows, FServices.Input, FServices.Brightness, FServices.Capture,
             [this](const QString& cue) { DoClick(cue); }, [this] { return BarWindow(); }, FLoc.DataDir);
     return *FTools;
 }

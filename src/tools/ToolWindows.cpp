@@ -3,11 +3,12 @@
 namespace qb {
 
 TToolWindows::TToolWindows(IDesktopWindows& windows, IInput& input, IBrightness* brightness,
-    std::function<void(const QString&)> doClick, std::function<TWindowId()> barWindow, QString dataDir,
-    IClipboard* clipboard)
+    IScreenCapture* capture, std::function<void(const QString&)> doClick,
+    std::function<TWindowId()> barWindow, QString dataDir, IClipboard* clipboard)
     : FServices { windows, input, clipboard ? *clipboard : FQtClipboard, std::move(doClick),
         std::move(barWindow), std::move(dataDir) }
     , FBrightness(brightness)
+    , FCapture(capture)
 {
 }
 
@@ -27,6 +28,12 @@ void TToolWindows::Show(TToolKind kind)
         FBrightBox->ShowBox();
         break;
     case TToolKind::Magnifier:
+        if (!FCapture)
+            break;
+        if (!FMagBox)
+            FMagBox = std::make_unique<TMagBox1>(
+                *FCapture, FServices.Input, FServices.Clipboard, FServices.DoClick);
+        FMagBox->ShowBox();
         break;
     }
 }
@@ -37,6 +44,7 @@ void TToolWindows::CloseAll()
         FClippings->hide();
     FClippings.reset();
     FBrightBox.reset();
+    FMagBox.reset();
 }
 
 } // namespace qb

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,56 @@ TEST_F(ToolsTest, BrightnessBoxSetsTheMonitorThroughDdcAndEscapeGivesItsBrightne
     ASSERT_TRUE(test::WaitFor([&] { return calls().size() == 4; }));
     EXPECT_EQ(calls().mid(2), QStringList({ "--bus 6 setvcp 10 31", "--bus 6 setvcp 10 30" }));
     EXPECT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Brightness")).isEmpty(); }));
+    EXPECT_EQ(Bar.Stop(), 0);
+}
+
+TEST_F(ToolsTest, MagnifierShowsWhatLiesAroundThePointerAndFollowsIt)
+{
+    PrepareButtons(QStringLiteral("Magnifier"));
+    Start();
+    // Two windows of the test's own, one colour each, away from where the magnifier opens.
+    const auto solid = [](QWidget& w, QColor colour, QRect geometry) {
+        w.setWindowTitle(QStringLiteral("qb-solid"));
+        QPalette palette = w.palette();
+        palette.setColor(QPalette::Window, colour);
+        w.setPalette(palette);
+        w.setAutoFillBackground(true);
+        w.setGeometry(geometry);
+        w.show();
+    };
+    QWidget red;
+    QWidget green;
+    solid(red, QColor(200, 0, 0), QRect(40, 500, 300, 300));
+    solid(green, QColor(0, 180, 0), QRect(400, 500, 300, 300));
+    ASSERT_TRUE(test::WaitFor([&] { return red.isVisible() && green.isVisible(); }));
+
+    ClickFirstButton();
+    ASSERT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Magnifier")).size() == 1; }));
+    const QString id = ShownWindows(QStringLiteral("Magnifier")).first();
+    const QStringList geometry = test::OutputOf(
+        QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id })
+                                     .split(u'\n');
+    const auto value = [&](const char* name) {
+        for (const QString& line : geometry)
+            if (line.startsWith(QLatin1String(name) + u'='))
+                return line.mid(int(qstrlen(name)) + 1).toInt();
+        return -1;
+    };
+    const QRect magnifier(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    ASSERT_EQ(magnifier.size(), QSize(480, 320));
+    const auto centreColour = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return QColor(screen.pixel(magnifier.center())).rgb() | 0xFF000000u;
+    };
+    for (const QWidget* target : { &red, &green }) {
+        const QPoint p = target->geometry().center();
+        Xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) });
+        const QRgb wanted = target->palette().color(QPalette::Window).rgb() | 0xFF000000u;
+        EXPECT_TRUE(test::WaitFor([&] { return centreColour() == wanted; }))
+            << "centre shows " << std::hex << centreColour() << " instead of " << wanted;
+    }
+    Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    EXPECT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Magnifier")).isEmpty(); }));
     EXPECT_EQ(Bar.Stop(), 0);
 }
 

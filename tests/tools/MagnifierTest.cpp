@@ -1,0 +1,162 @@
+#include "tools/Magnifier.h"
+#include "tools/MagnifierWindow.h"
+
+#include "platform/IScreenCapture.h"
+#include "platform/fake/FakeInput.h"
+#include "tools/Clipboard.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+TEST(Magnifier, ZoomStaysWithinOneToEightAndShowsItsLabelForAWhile)
+{
+    TMagnifierState state;
+    EXPECT_EQ(state.Zoom, 2);
+    state.SetZoom(8);
+    state.ZoomIn();
+    EXPECT_EQ(state.Zoom, 8);
+    state.SetZoom(1);
+    state.ZoomOut();
+    EXPECT_EQ(state.Zoom, 1);
+    state.ZoomIn();
+    EXPECT_EQ(state.Zoom, 1.25);
+
+    // 75 redraws with the label, the first run with the hint, then none.
+    QStringList labels;
+    for (int i = 0; i < 76; ++i)
+        labels << state.NextLabel();
+    EXPECT_EQ(labels.first(), QStringLiteral("Zoom: 1.25x   [I = Info]"));
+    EXPECT_EQ(labels[74], QStringLiteral("Zoom: 1.25x   [I = Info]"));
+    EXPECT_EQ(labels[75], QString());
+    state.ZoomIn();
+    EXPECT_EQ(state.NextLabel(), QStringLiteral("Zoom: 1.50x"));
+    state.ResetLabel();
+    EXPECT_EQ(state.NextLabel(), QString());
+    state.SetZoom(3);
+    EXPECT_EQ(state.NextLabel(), QStringLiteral("Zoom: 3.00x   [I = Info]"));
+}
+
+TEST(Magnifier, SourceIsTheDestinationOverTheZoomAndStaysOnTheDesktop)
+{
+    const QRect desktop(0, 0, 1280, 1024);
+    struct TCase {
+        const char* Name;
+        QSize Client;
+        int Info;
+        double Zoom;
+        QPoint Centre;
+        QRect Dest;
+        QRect Source;
+    };
+    const TCase cases[] = {
+        { "middle", { 480, 320 }, 0, 2, { 640, 512 }, { 4, 4, 472, 312 }, { 522, 434, 236, 156 } },
+        { "information bars", { 480, 320 }, 20, 4, { 640, 512 }, { 4, 24, 472, 272 }, { 581, 478, 118, 68 } },
+        // 466 / 4 = 116.5 and 470 / 4 = 117.5: to the even neighbour.
+        { "ties to even", { 474, 478 }, 0, 2, { 640, 512 }, { 4, 4, 466, 470 }, { 524, 394, 232, 236 } },
+        { "left edge", { 480, 320 }, 0, 2, { 10, 512 }, { 4, 4, 472, 312 }, { 0, 434, 236, 156 } },
+        { "bottom right corner", { 480, 320 }, 0, 2, { 1279, 1023 }, { 4, 4, 472, 312 },
+            { 1044, 868, 236, 156 } },
+        { "zoom 1 on a small window", { 128, 128 }, 0, 1, { 0, 0 }, { 4, 4, 120, 120 }, { 0, 0, 120, 120 } },
+    };
+    for (const TCase& c : cases) {
+        const TMagFrame frame = MagFrame(c.Client, c.Info, c.Zoom, c.Centre, desktop);
+        EXPECT_EQ(frame.Dest, c.Dest) << c.Name;
+        EXPECT_EQ(frame.Source, c.Source) << c.Name;
+    }
+    // The crosshair sits on the pointer's enlarged place.
+    EXPECT_EQ(CrosshairAt({ 640, 512 }, { 522, 434, 236, 156 }, 2, 0), QPoint(240, 160));
+    EXPECT_EQ(CrosshairAt({ 10, 512 }, { 0, 434, 236, 156 }, 2, 20), QPoint(24, 180));
+}
+
+TEST(Magnifier, WindowMovesAndGrowsWithinTheDesktop)
+{
+    const QRect desktop(0, 0, 1280, 1024);
+    EXPECT_EQ(StepWindow({ 100, 100, 480, 320 }, { -10, 0 }, desktop), QRect(90, 100, 480, 320));
+    // Its centre would leave the desktop.
+    EXPECT_EQ(StepWindow({ -240, 100, 480, 320 }, { -1, 0 }, desktop), QRect(-240, 100, 480, 320));
+    EXPECT_EQ(GrowWindow({ 100, 100, 480, 320 }, 30, desktop), QRect(70, 70, 540, 380));
+    EXPECT_EQ(GrowWindow({ 100, 100, 480, 320 }, -1000, desktop).size(), QSize(128, 128));
+    EXPECT_EQ(GrowWindow({ 100, 100, 480, 320 }, 1000, desktop).size(), QSize(1220, 964));
+}
+
+TEST(Magnifier, InformationTexts)
+{
+    EXPECT_EQ(InfoTop(false), QStringLiteral("| Arrowkeys | Escape | + | - | C | H | I | X |"));
+    EXPECT_EQ(InfoTop(true), QStringLiteral("| Arrowkeys | Escape | + | - | C | H | I | X | _ |"));
+    EXPECT_EQ(InfoBottom(2.5, false, 0, { 480, 320 }), QStringLiteral("Zoom: 2.50x   -   Size: 480x320"));
+    EXPECT_EQ(InfoBottom(8, true, 0x0A0BFC, { 480, 320 }), QStringLiteral("Zoom: 8.00x   -   RGB: $0A0BFC"));
+}
+
+// A screen whose every pixel has a colour of its own: red and green from x, blue from y.
+class FakeCapture final : public IScreenCapture {
+public:
+    static QRgb At(QPoint p) { return qRgb(p.x() & 0xFF, p.x() >> 8, p.y() & 0xFF); }
+    QImage Grab(const QRect& rect) const override
+    {
+        Grabs << rect;
+        QImage image(rect.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x)
+                image.setPixel(x, y, At(rect.topLeft() + QPoint(x, y)));
+        return image;
+    }
+    mutable QList<QRect> Grabs;
+};
+
+class FakeClipboard final : public IClipboard {
+public:
+    std::optional<QString> Text(TMode) const override { return Clipboard; }
+    void SetText(TMode, const QString& text) override { Clipboard = text; }
+    std::optional<QString> Clipboard;
+};
+
+TEST(MagnifierWindow, ShowsTheScreenAroundThePointerEnlarged)
+{
+    FakeCapture capture;
+    FakeInput input;
+    FakeClipboard clipboard;
+    QStringList cues;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    input.Pointer = screen.center();
+    TMagBox1 box(capture, input, clipboard, [&](const QString& cue) { cues << cue; });
+    box.ShowBox();
+    ASSERT_TRUE(box.isVisible());
+    QTest::keyClick(&box, Qt::Key_4);
+    EXPECT_EQ(box.State().Zoom, 4);
+    const TMagFrame frame = MagFrame(box.size(), 0, 4, input.Pointer, screen);
+    EXPECT_EQ(capture.Grabs.last(), frame.Source);
+    // Each screen pixel is a 4 x 4 block, the first at the destination's corner.
+    const TBitmap32& canvas = box.Canvas();
+    for (const QPoint& offset : { QPoint(0, 0), QPoint(3, 3), QPoint(4, 0), QPoint(13, 9) }) {
+        const QPoint at = frame.Dest.topLeft() + offset;
+        EXPECT_EQ(canvas.Pixel(at.x(), at.y()) | 0xFF000000u,
+            FakeCapture::At(frame.Source.topLeft() + QPoint(offset.x() / 4, offset.y() / 4)))
+            << offset.x() << "," << offset.y();
+    }
+
+    // Colour mode picks the pixel under the pointer when it moves; Space copies it.
+    QTest::keyClick(&box, Qt::Key_C);
+    input.Pointer += QPoint(7, 3);
+    box.Redraw(true);
+    EXPECT_EQ(box.State().PickedColor, FakeCapture::At(input.Pointer) & 0xFFFFFF);
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_EQ(clipboard.Clipboard, ColorHex(FakeCapture::At(input.Pointer)));
+    EXPECT_EQ(cues, QStringList { "@GLICK" });
+
+    QTest::keyClick(&box, Qt::Key_Plus);
+    QTest::keyClick(&box, Qt::Key_Plus);
+    EXPECT_EQ(box.State().Zoom, 4.5);
+    QTest::keyClick(&box, Qt::Key_Minus);
+    EXPECT_EQ(box.State().Zoom, 4.25);
+    QTest::mouseClick(&box, Qt::RightButton);
+    EXPECT_FALSE(box.isVisible());
+}
+
+} // namespace
+} // namespace qb
