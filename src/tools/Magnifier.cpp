@@ -40,6 +40,30 @@ void TMagnifierState::ResetLabel()
     LabelRanOut = false;
 }
 
+bool TMagFreeze::Press(quint64 time, QPoint windowPos, QPoint pointer)
+{
+    FPressTime = time;
+    if (Active)
+        return false;
+    Active = true;
+    Sticky = false;
+    FWindowPos = windowPos;
+    FPointer = pointer;
+    return true;
+}
+
+bool TMagFreeze::Release(quint64 time)
+{
+    if (!Active)
+        return false;
+    if (!Sticky && time - FPressTime < KClickMs) {
+        Sticky = true;
+        return false;
+    }
+    End();
+    return true;
+}
+
 TMagFrame MagFrame(QSize client, int infoHeight, double zoom, QPoint centre, const QRect& desktop)
 {
     const QRect dest(4, 4 + infoHeight, std::max(0, client.width() - 8),

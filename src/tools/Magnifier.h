@@ -35,6 +35,31 @@ struct TMagnifierState {
     void ResetLabel();
 };
 
+// Frozen mode: the window shows a picture of the whole screen taken when the left button went
+// down inside it and is dragged over that picture. A quick click keeps it frozen until the next
+// click; a press held longer ends it on release. Times are the events' (milliseconds).
+class TMagFreeze {
+public:
+    bool Active = false;
+    // Frozen after a quick click: the button is up, the window still follows the pointer.
+    bool Sticky = false;
+    static constexpr quint64 KClickMs = 500;
+
+    // The left button went down: the window is at `windowPos`, the pointer at `pointer`
+    // (screen pixels). True when frozen mode starts with it.
+    bool Press(quint64 time, QPoint windowPos, QPoint pointer);
+    // Where the window goes when the pointer is at `pointer`.
+    QPoint WindowAt(QPoint pointer) const { return FWindowPos + pointer - FPointer; }
+    // The left button came up; true when frozen mode ends with it.
+    bool Release(quint64 time);
+    void End() { Active = Sticky = false; }
+
+private:
+    quint64 FPressTime = 0;
+    QPoint FWindowPos;
+    QPoint FPointer;
+};
+
 // The rectangle of the window that shows the picture and the screen rectangle it shows.
 struct TMagFrame {
     QRect Dest;

@@ -80,19 +80,24 @@ void TMagBox1::ShowBox()
 
 void TMagBox1::Redraw(bool pointerMoved)
 {
+    if (FSnapshotPending)
+        return;
     FPointer = FInput.PointerPos();
-    if (!QGuiApplication::screenAt(FPointer))
+    const QPoint centre = FFreeze.Active ? geometry().center() : FPointer;
+    if (!FFreeze.Active && !QGuiApplication::screenAt(FPointer))
         return; // the previous picture stays
     const int infoHeight = InfoHeight();
-    const TMagFrame frame = MagFrame(size(), infoHeight, FState.Zoom, FPointer, Desktop());
+    const QRect desktop = Desktop();
+    const TMagFrame frame = MagFrame(size(), infoHeight, FState.Zoom, centre, desktop);
     FSource = frame.Source;
-    const QImage picture = FCapture.Grab(frame.Source);
+    const QImage picture = FFreeze.Active ? FSnapshot.copy(frame.Source.translated(-desktop.topLeft()))
+                                          : FCapture.Grab(frame.Source);
     if (FCanvas.Width() != width() || FCanvas.Height() != height())
         FCanvas.SetSize(width(), height());
     FCanvas.Clear(0xFF000000);
     DrawMagnified(FCanvas, frame.Dest, picture, FState.Smooth);
     if (pointerMoved && FState.ColorMode && !picture.isNull()) {
-        const QPoint at = FPointer - frame.Source.topLeft();
+        const QPoint at = centre - frame.Source.topLeft();
         if (picture.rect().contains(at))
             FState.PickedColor = picture.pixel(at) & 0xFFFFFF;
     }
@@ -116,7 +121,7 @@ void TMagBox1::paintEvent(QPaintEvent*)
         painter.drawLine(r.topRight(), r.bottomRight());
     }
     const int infoHeight = InfoHeight();
-    if (FState.CrossDivisor > 0 && !FSource.isEmpty()) {
+    if (FState.CrossDivisor > 0 && !FFreeze.Active && !FSource.isEmpty()) {
         const QPoint c = CrosshairAt(FPointer, FSource, FState.Zoom, infoHeight);
         const int dx = width() / FState.CrossDivisor;
         const int dy = height() / FState.CrossDivisor;
@@ -159,6 +164,7 @@ void TMagBox1::keyPressEvent(QKeyEvent* event)
     const int step = event->modifiers() & Qt::ControlModifier ? 10 : 1;
     switch (key) {
     case Qt::Key_Escape:
+        EndFreeze();
         hide();
         return;
     case Qt::Key_Left:
@@ -169,7 +175,10 @@ void TMagBox1::keyPressEvent(QKeyEvent* event)
             : key == Qt::Key_Right               ? QPoint(step, 0)
             : key == Qt::Key_Up                  ? QPoint(0, -step)
                                                  : QPoint(0, step);
-        move(StepWindow(QRect(pos(), size()), delta, Desktop()).topLeft());
+        if (FFreeze.Active)
+            QCursor::setPos(geometry().center() + delta); // the window follows the pointer
+        else
+            move(StepWindow(QRect(pos(), size()), delta, Desktop()).topLeft());
         return;
     }
     case Qt::Key_Plus:
@@ -214,12 +223,15 @@ void TMagBox1::wheelEvent(QWheelEvent* event)
     if (delta == 0)
         return;
     if (event->modifiers() & Qt::ControlModifier) {
+        if (FFreeze.Active)
+            return;
         QRect window = GrowWindow(QRect(pos(), size()), delta / 4, Desktop());
         const QList<TMonitor> monitors = CurrentMonitors();
         const int index = MonitorAtPoint(window.center(), monitors);
         if (index >= 0)
             window = MakeFullyVisible(window, monitors[index].Geometry);
         setGeometry(window);
+        QCursor::setPos(window.center());
     } else if (delta > 0) {
         FState.ZoomIn();
     } else {
@@ -228,15 +240,80 @@ void TMagBox1::wheelEvent(QWheelEvent* event)
     Redraw(false);
 }
 
+void TMagBox1::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint centre = geometry().center();
+    if (!FFreeze.Press(event->timestamp(), pos(), centre))
+        return;
+    setCursor(Qt::BlankCursor);
+    setMouseTracking(true);
+    QCursor::setPos(centre);
+    // Out of the picture: the window moves away while the screen is taken, and comes back.
+    FSnapshotPending = true;
+    FHomePos = pos();
+    move(pos() + QPoint(16384, 0));
+    QTimer::singleShot(16, this, &TMagBox1::TakeSnapshot);
+}
+
+void TMagBox1::TakeSnapshot()
+{
+    if (!FSnapshotPending)
+        return;
+    FSnapshotPending = false;
+    if (FFreeze.Active)
+        FSnapshot = FCapture.Grab(Desktop());
+    move(FHomePos);
+    Redraw(false);
+}
+
+void TMagBox1::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!FFreeze.Active || FSnapshotPending)
+        return;
+    move(FFreeze.WindowAt(event->globalPosition().toPoint()));
+    Redraw(false);
+}
+
 void TMagBox1::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton && !FFreeze.Active) {
         hide();
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !FFreeze.Active)
+        return;
+    if (FFreeze.Release(event->timestamp())) {
+        EndFreeze();
+        Redraw(false);
+        return;
+    }
+    // A click: the window keeps following the pointer until the next click, so it holds the
+    // pointer as the held button did; every end of frozen mode lets it go.
+    grabMouse();
+    FGrabbed = true;
+}
+
+void TMagBox1::EndFreeze()
+{
+    FFreeze.End();
+    if (FGrabbed)
+        releaseMouse();
+    FGrabbed = false;
+    setMouseTracking(false);
+    setCursor(Qt::SizeAllCursor);
+    FSnapshot = QImage();
+    if (FSnapshotPending) {
+        FSnapshotPending = false;
+        move(FHomePos);
+    }
 }
 
 void TMagBox1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    EndFreeze();
     FTimer1.stop();
     FPointerPoll.stop();
     FState.ResetLabel();

@@ -27,7 +27,11 @@ public:
     // Takes a new picture; `pointerMoved` picks the colour under the pointer in colour mode.
     void Redraw(bool pointerMoved);
 
+    // Frozen mode's picture of the screen, taken once the window is out of the way.
+    void TakeSnapshot();
+
     const TMagnifierState& State() const { return FState; }
+    const TMagFreeze& Freeze() const { return FFreeze; }
     const TBitmap32& Canvas() const { return FCanvas; }
 
     // How often the pointer's position is looked at while the window shows.
@@ -37,11 +41,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     int InfoHeight() const;
+    void EndFreeze();
     QRect Desktop() const;
 
     IScreenCapture& FCapture;
@@ -49,6 +56,11 @@ private:
     IClipboard& FClipboard;
     std::function<void(const QString&)> FDoClick;
     TMagnifierState FState;
+    TMagFreeze FFreeze;
+    QImage FSnapshot; // the whole desktop while frozen
+    bool FSnapshotPending = false;
+    bool FGrabbed = false;
+    QPoint FHomePos; // where the window is while it is out of the way for the snapshot
     TBitmap32 FCanvas;
     QRect FSource;
     QPoint FPointer;

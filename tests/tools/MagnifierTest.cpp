@@ -93,6 +93,24 @@ TEST(Magnifier, InformationTexts)
     EXPECT_EQ(InfoBottom(8, true, 0x0A0BFC, { 480, 320 }), QStringLiteral("Zoom: 8.00x   -   RGB: $0A0BFC"));
 }
 
+TEST(Magnifier, QuickClickFreezesUntilTheNextClickAndALongPressUntilRelease)
+{
+    TMagFreeze freeze;
+    EXPECT_TRUE(freeze.Press(1000, { 100, 100 }, { 340, 260 }));
+    EXPECT_EQ(freeze.WindowAt({ 350, 240 }), QPoint(110, 80));
+    EXPECT_FALSE(freeze.Release(1499)); // a click
+    EXPECT_TRUE(freeze.Active && freeze.Sticky);
+    EXPECT_FALSE(freeze.Press(5000, { 0, 0 }, { 0, 0 })); // still frozen, where it began
+    EXPECT_EQ(freeze.WindowAt({ 340, 260 }), QPoint(100, 100));
+    EXPECT_TRUE(freeze.Release(5010)); // the next click ends it
+    EXPECT_FALSE(freeze.Active);
+
+    EXPECT_TRUE(freeze.Press(8000, { 0, 0 }, { 0, 0 }));
+    EXPECT_TRUE(freeze.Release(8500)); // held: a drag
+    EXPECT_FALSE(freeze.Active || freeze.Sticky);
+    EXPECT_FALSE(freeze.Release(9000));
+}
+
 // A screen whose every pixel has a colour of its own: red and green from x, blue from y.
 class FakeCapture final : public IScreenCapture {
 public:
@@ -155,6 +173,62 @@ TEST(MagnifierWindow, ShowsTheScreenAroundThePointerEnlarged)
     QTest::keyClick(&box, Qt::Key_Minus);
     EXPECT_EQ(box.State().Zoom, 4.25);
     QTest::mouseClick(&box, Qt::RightButton);
+    EXPECT_FALSE(box.isVisible());
+}
+
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint global, ulong time)
+{
+    QMouseEvent event(type, widget.mapFromGlobal(global), global, Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+TEST(MagnifierWindow, FrozenShowsTheScreenAsItWasAndIsDraggedOverIt)
+{
+    FakeCapture capture;
+    FakeInput input;
+    FakeClipboard clipboard;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    input.Pointer = screen.center();
+    TMagBox1 box(capture, input, clipboard, {});
+    box.ShowBox();
+    const QPoint home = box.pos();
+    const QPoint centre = box.geometry().center();
+
+    SendMouse(box, QEvent::MouseButtonPress, centre, 1000);
+    ASSERT_TRUE(box.Freeze().Active);
+    // Out of the way while the screen is taken, then back.
+    EXPECT_NE(box.pos(), home);
+    capture.Grabs.clear();
+    box.TakeSnapshot();
+    EXPECT_EQ(capture.Grabs, QList<QRect> { screen });
+    EXPECT_EQ(box.pos(), home);
+
+    // Dragged: the picture comes from the snapshot around the window's centre.
+    SendMouse(box, QEvent::MouseMove, centre + QPoint(-30, 20), 1100);
+    EXPECT_EQ(box.pos(), home + QPoint(-30, 20));
+    EXPECT_EQ(capture.Grabs.size(), 1) << "took the screen again while frozen";
+    const TMagFrame frame = MagFrame(box.size(), 0, 2, box.geometry().center(), screen);
+    EXPECT_EQ(box.Canvas().Pixel(frame.Dest.left(), frame.Dest.top()) | 0xFF000000u,
+        FakeCapture::At(frame.Source.topLeft()));
+
+    // A quick click keeps it frozen; the next click ends it.
+    SendMouse(box, QEvent::MouseButtonRelease, centre, 1200);
+    EXPECT_TRUE(box.Freeze().Active);
+    SendMouse(box, QEvent::MouseButtonPress, centre, 3000);
+    SendMouse(box, QEvent::MouseButtonRelease, centre, 3050);
+    EXPECT_FALSE(box.Freeze().Active);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // A long press ends it on release; Escape ends it and hides.
+    SendMouse(box, QEvent::MouseButtonPress, centre, 5000);
+    box.TakeSnapshot();
+    SendMouse(box, QEvent::MouseButtonRelease, centre, 5600);
+    EXPECT_FALSE(box.Freeze().Active);
+    SendMouse(box, QEvent::MouseButtonPress, centre, 7000);
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_FALSE(box.Freeze().Active);
     EXPECT_FALSE(box.isVisible());
 }
 

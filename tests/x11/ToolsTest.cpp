@@ -15,6 +15,9 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace qb {
 namespace {
@@ -33,6 +36,22 @@ QStringList ShownWindows(const QString& title)
         { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$') });
     return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Whether another client can take the pointer now: false while some client holds a grab.
+bool PointerFreeForOthers()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c,
+        xcb_grab_pointer(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_disconnect(c);
+    return free;
 }
 
 class ToolsTest : public ::testing::Test {
@@ -182,16 +201,19 @@ TEST_F(ToolsTest, MagnifierShowsWhatLiesAroundThePointerAndFollowsIt)
     ClickFirstButton();
     ASSERT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Magnifier")).size() == 1; }));
     const QString id = ShownWindows(QStringLiteral("Magnifier")).first();
-    const QStringList geometry = test::OutputOf(
-        QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id })
-                                     .split(u'\n');
-    const auto value = [&](const char* name) {
-        for (const QString& line : geometry)
-            if (line.startsWith(QLatin1String(name) + u'='))
-                return line.mid(int(qstrlen(name)) + 1).toInt();
-        return -1;
+    const auto magnifierRect = [&] {
+        const QStringList geometry = test::OutputOf(
+            QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id })
+                                         .split(u'\n');
+        const auto value = [&](const char* name) {
+            for (const QString& line : geometry)
+                if (line.startsWith(QLatin1String(name) + u'='))
+                    return line.mid(int(qstrlen(name)) + 1).toInt();
+            return -1;
+        };
+        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
     };
-    const QRect magnifier(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    QRect magnifier = magnifierRect();
     ASSERT_EQ(magnifier.size(), QSize(480, 320));
     const auto centreColour = [&] {
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -204,6 +226,32 @@ TEST_F(ToolsTest, MagnifierShowsWhatLiesAroundThePointerAndFollowsIt)
         EXPECT_TRUE(test::WaitFor([&] { return centreColour() == wanted; }))
             << "centre shows " << std::hex << centreColour() << " instead of " << wanted;
     }
+
+    // Frozen: a press inside takes the screen; dragged onto the red window, the magnifier shows
+    // the red of the picture it took, not itself.
+    const auto moveTo = [](QPoint p) {
+        Xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) });
+    };
+    moveTo(magnifier.center());
+    Xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
+    test::WaitFor([] { return false; }, 300); // the picture is taken
+    const QPoint delta = red.geometry().center() - magnifier.center();
+    moveTo(red.geometry().center());
+    ASSERT_TRUE(test::WaitFor([&] { return magnifierRect().topLeft() == magnifier.topLeft() + delta; }))
+        << "the magnifier was not dragged";
+    magnifier = magnifierRect();
+    EXPECT_TRUE(test::WaitFor(
+        [&] { return centreColour() == (red.palette().color(QPalette::Window).rgb() | 0xFF000000u); }));
+    test::WaitFor([] { return false; }, 600); // held longer than a click
+    Xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+    EXPECT_TRUE(test::WaitFor([] { return PointerFreeForOthers(); })) << "the pointer stayed taken";
+
+    // A quick click keeps it frozen and holding the pointer until the next click.
+    Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_TRUE(test::WaitFor([] { return !PointerFreeForOthers(); }));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    EXPECT_TRUE(test::WaitFor([] { return PointerFreeForOthers(); })) << "the pointer stayed taken";
+
     Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     EXPECT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Magnifier")).isEmpty(); }));
     EXPECT_EQ(Bar.Stop(), 0);
