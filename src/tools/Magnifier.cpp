@@ -109,6 +109,39 @@ QRect GrowWindow(const QRect& window, int amount, const QRect& desktop)
     return QRect(centre.x() - width / 2, centre.y() - height / 2, width, height);
 }
 
+int ResizeZone(QPoint point, QSize client)
+{
+    constexpr int border = 16;
+    const bool left = point.x() < border;
+    const bool right = point.x() >= client.width() - border;
+    const bool top = point.y() < border;
+    const bool bottom = point.y() >= client.height() - border;
+    if (top)
+        return left ? 13 : right ? 14 : 12;
+    if (bottom)
+        return left ? 16 : right ? 17 : 15;
+    return left ? 10 : right ? 11 : 0;
+}
+
+QRect ResizeRect(const QRect& window, int zone, QPoint delta, const QRect& desktop)
+{
+    const int maxWidth = std::max(128, desktop.width() - 60);
+    const int maxHeight = std::max(128, desktop.height() - 60);
+    int left = window.left();
+    int top = window.top();
+    int right = window.left() + window.width();
+    int bottom = window.top() + window.height();
+    if (zone == 10 || zone == 13 || zone == 16)
+        left = std::clamp(left + delta.x(), right - maxWidth, right - 128);
+    if (zone == 11 || zone == 14 || zone == 17)
+        right = std::clamp(right + delta.x(), left + 128, left + maxWidth);
+    if (zone == 12 || zone == 13 || zone == 14)
+        top = std::clamp(top + delta.y(), bottom - maxHeight, bottom - 128);
+    if (zone == 15 || zone == 16 || zone == 17)
+        bottom = std::clamp(bottom + delta.y(), top + 128, top + maxHeight);
+    return QRect(left, top, right - left, bottom - top);
+}
+
 QString InfoTop(bool colorMode)
 {
     QString text = QStringLiteral("| Arrowkeys | Escape | + | - | C | H | I | X |");

@@ -80,6 +80,14 @@ QRect StepWindow(const QRect& window, QPoint step, const QRect& desktop);
 // 128 pixels and the desktop's size less 60.
 QRect GrowWindow(const QRect& window, int amount, const QRect& desktop);
 
+// The border zone of the window under a point of it, by the hit-test codes of the window
+// system: 0 inside (16 pixels from every edge), 10 left, 11 right, 12 top, 13 top-left,
+// 14 top-right, 15 bottom, 16 bottom-left, 17 bottom-right (16 x 16 corners).
+int ResizeZone(QPoint point, QSize client);
+// The window after its border in `zone` was dragged by `delta`: the opposite edges stay, the
+// size stays within 128 pixels and the desktop's size less 60.
+QRect ResizeRect(const QRect& window, int zone, QPoint delta, const QRect& desktop);
+
 // The texts of the information bars.
 QString InfoTop(bool colorMode);
 QString InfoBottom(double zoom, bool colorMode, unsigned pickedColor, QSize client);

@@ -26,6 +26,8 @@ TMagBox1::TMagBox1(IScreenCapture& capture, IInput& input, IClipboard& clipboard
 {
     setWindowTitle(QStringLiteral("Magnifier"));
     setCursor(Qt::SizeAllCursor);
+    // For the pointer shape of the border zones.
+    setMouseTracking(true);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(16);
     setFont(font);
@@ -80,7 +82,7 @@ void TMagBox1::ShowBox()
 
 void TMagBox1::Redraw(bool pointerMoved)
 {
-    if (FSnapshotPending)
+    if (FSnapshotPending || FResizeZone != 0)
         return;
     FPointer = FInput.PointerPos();
     const QPoint centre = FFreeze.Active ? geometry().center() : FPointer;
@@ -244,11 +246,18 @@ void TMagBox1::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (!FFreeze.Active) {
+        if (const int zone = ResizeZone(event->position().toPoint(), size()); zone != 0) {
+            FResizeZone = zone;
+            FResizePress = event->globalPosition().toPoint();
+            FResizeStart = geometry();
+            return;
+        }
+    }
     const QPoint centre = geometry().center();
     if (!FFreeze.Press(event->timestamp(), pos(), centre))
         return;
     setCursor(Qt::BlankCursor);
-    setMouseTracking(true);
     QCursor::setPos(centre);
     // Out of the picture: the window moves away while the screen is taken, and comes back.
     FSnapshotPending = true;
@@ -270,7 +279,20 @@ void TMagBox1::TakeSnapshot()
 
 void TMagBox1::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!FFreeze.Active || FSnapshotPending)
+    if (FResizeZone != 0) {
+        setGeometry(ResizeRect(
+            FResizeStart, FResizeZone, event->globalPosition().toPoint() - FResizePress, Desktop()));
+        return;
+    }
+    if (!FFreeze.Active) {
+        static const Qt::CursorShape shapes[]
+            = { Qt::SizeHorCursor, Qt::SizeHorCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor,
+                  Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor };
+        const int zone = ResizeZone(event->position().toPoint(), size());
+        setCursor(zone == 0 ? Qt::SizeAllCursor : shapes[zone - 10]);
+        return;
+    }
+    if (FSnapshotPending)
         return;
     move(FFreeze.WindowAt(event->globalPosition().toPoint()));
     Redraw(false);
@@ -278,6 +300,11 @@ void TMagBox1::mouseMoveEvent(QMouseEvent* event)
 
 void TMagBox1::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && FResizeZone != 0) {
+        FResizeZone = 0;
+        Redraw(false);
+        return;
+    }
     if (event->button() == Qt::RightButton && !FFreeze.Active) {
         hide();
         return;
@@ -301,7 +328,6 @@ void TMagBox1::EndFreeze()
     if (FGrabbed)
         releaseMouse();
     FGrabbed = false;
-    setMouseTracking(false);
     setCursor(Qt::SizeAllCursor);
     FSnapshot = QImage();
     if (FSnapshotPending) {

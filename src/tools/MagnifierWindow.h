@@ -61,6 +61,10 @@ private:
     bool FSnapshotPending = false;
     bool FGrabbed = false;
     QPoint FHomePos; // where the window is while it is out of the way for the snapshot
+    // A border being dragged: its zone, where the press was and the window then.
+    int FResizeZone = 0;
+    QPoint FResizePress;
+    QRect FResizeStart;
     TBitmap32 FCanvas;
     QRect FSource;
     QPoint FPointer;

@@ -85,6 +85,24 @@ TEST(Magnifier, WindowMovesAndGrowsWithinTheDesktop)
     EXPECT_EQ(GrowWindow({ 100, 100, 480, 320 }, 1000, desktop).size(), QSize(1220, 964));
 }
 
+TEST(Magnifier, BorderZonesResizeFromTheirSide)
+{
+    const QSize client(480, 320);
+    const std::pair<QPoint, int> zones[] = { { { 240, 160 }, 0 }, { { 16, 16 }, 0 }, { { 463, 303 }, 0 },
+        { { 0, 160 }, 10 }, { { 15, 160 }, 10 }, { { 479, 160 }, 11 }, { { 464, 160 }, 11 },
+        { { 240, 0 }, 12 }, { { 0, 0 }, 13 }, { { 15, 15 }, 13 }, { { 479, 0 }, 14 }, { { 240, 319 }, 15 },
+        { { 0, 319 }, 16 }, { { 479, 319 }, 17 } };
+    for (const auto& [point, zone] : zones)
+        EXPECT_EQ(ResizeZone(point, client), zone) << point.x() << "," << point.y();
+
+    const QRect desktop(0, 0, 1280, 1024);
+    const QRect window(100, 100, 480, 320);
+    EXPECT_EQ(ResizeRect(window, 10, { -20, 50 }, desktop), QRect(80, 100, 500, 320));
+    EXPECT_EQ(ResizeRect(window, 17, { 20, 30 }, desktop), QRect(100, 100, 500, 350));
+    EXPECT_EQ(ResizeRect(window, 13, { 400, 400 }, desktop), QRect(452, 292, 128, 128));
+    EXPECT_EQ(ResizeRect(window, 15, { 0, 5000 }, desktop), QRect(100, 100, 480, 964));
+}
+
 TEST(Magnifier, InformationTexts)
 {
     EXPECT_EQ(InfoTop(false), QStringLiteral("| Arrowkeys | Escape | + | - | C | H | I | X |"));
@@ -134,6 +152,14 @@ public:
     std::optional<QString> Clipboard;
 };
 
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint global, ulong time)
+{
+    QMouseEvent event(type, widget.mapFromGlobal(global), global, Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
 TEST(MagnifierWindow, ShowsTheScreenAroundThePointerEnlarged)
 {
     FakeCapture capture;
@@ -172,16 +198,17 @@ TEST(MagnifierWindow, ShowsTheScreenAroundThePointerEnlarged)
     EXPECT_EQ(box.State().Zoom, 4.5);
     QTest::keyClick(&box, Qt::Key_Minus);
     EXPECT_EQ(box.State().Zoom, 4.25);
+    // The right border dragged 40 pixels outwards: wider, not frozen.
+    const QRect before = box.geometry();
+    const QPoint border = box.mapToGlobal(QPoint(box.width() - 2, box.height() / 2));
+    SendMouse(box, QEvent::MouseButtonPress, border, 100);
+    SendMouse(box, QEvent::MouseMove, border + QPoint(40, 7), 200);
+    SendMouse(box, QEvent::MouseButtonRelease, border + QPoint(40, 7), 300);
+    EXPECT_EQ(box.geometry(), before.adjusted(0, 0, 40, 0));
+    EXPECT_FALSE(box.Freeze().Active);
+
     QTest::mouseClick(&box, Qt::RightButton);
     EXPECT_FALSE(box.isVisible());
-}
-
-void SendMouse(QWidget& widget, QEvent::Type type, QPoint global, ulong time)
-{
-    QMouseEvent event(type, widget.mapFromGlobal(global), global, Qt::LeftButton,
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    event.setTimestamp(time);
-    QCoreApplication::sendEvent(&widget, &event);
 }
 
 TEST(MagnifierWindow, FrozenShowsTheScreenAsItWasAndIsDraggedOverIt)
