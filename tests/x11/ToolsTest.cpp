@@ -6,6 +6,7 @@
 #include "support/RunningBar.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
+#include "tools/ClipSlots.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -137,9 +138,22 @@ TEST_F(ToolsTest, ClippingsDigitTypesTheSlotIntoTheWindowThatWasInFront)
         return QGuiApplication::clipboard()->text() == QStringLiteral("before");
     })) << QGuiApplication::clipboard()->text().toStdString();
 
-    EXPECT_EQ(Bar.Stop(), 0);
-    // Nothing was edited: the file is as it was.
+    // Nothing was edited: hiding wrote nothing.
     EXPECT_EQ(Dir.Read(QStringLiteral("Clippings.txt")), file);
+
+    // The focus stays on the button of the slot last used: Tab goes to its edit. The edit is kept
+    // when the program ends with the window open.
+    Xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+F5") });
+    ASSERT_TRUE(test::WaitFor([&] { return ShownWindows(KClippingsTitle).size() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return !Editor.isActiveWindow(); }));
+    Xdotool({ QStringLiteral("key"), QStringLiteral("Tab") });
+    Xdotool({ QStringLiteral("type"), QStringLiteral("new ") });
+    test::WaitFor([] { return false; }, 300); // typed
+    EXPECT_EQ(Bar.Stop(), 0);
+    const TClipSlots slots = ParseClippings(Dir.Read(QStringLiteral("Clippings.txt")));
+    EXPECT_EQ(slots[3], QStringLiteral("new first line\nzweite Zeile äß"))
+        << Dir.Read(QStringLiteral("Clippings.txt")).toStdString();
+    EXPECT_EQ(slots[1], QString());
 }
 
 TEST_F(ToolsTest, BrightnessBoxSetsTheMonitorThroughDdcAndEscapeGivesItsBrightnessBack)
