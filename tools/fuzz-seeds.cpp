@@ -195,6 +195,16 @@ void ClippingsSeeds(const QString& corpus)
         "[>2>]\r\nK\xE4se \x80\r\n[<2<]\r\n\r\n[>4>]\r\nopen\r\n\r\n[>5>]\r\n[<5<]");
 }
 
+// What ddcutil prints, as the brightness service asks it.
+void DdcSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_ddc", "detect.txt",
+        "Invalid display\n   I2C bus:  /dev/i2c-7\n   DRM connector:           card0-eDP-1\n\n"
+        "Display 1\n   I2C bus:  /dev/i2c-4\n   DRM connector:           card0-DP-1\n"
+        "   Monitor:                 ABC:Model:123\n");
+    Write(corpus, "fuzz_ddc", "getvcp.txt", "VCP 10 C 60 100\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -207,5 +217,6 @@ int main(int argc, char** argv)
     IniSeeds(corpus);
     ButtonLineSeeds(corpus);
     ClippingsSeeds(corpus);
+    DdcSeeds(corpus);
     return 0;
 }
