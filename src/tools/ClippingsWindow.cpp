@@ -47,12 +47,21 @@ TClippings1::TClippings1(const TToolServices& services, QWidget* parent)
         button->setFont(captionFont);
         button->setFixedSize(KRowHeight, KRowHeight);
         connect(button, &QPushButton::clicked, this,
-            [this, digit] { FLogic.Digit(digit, Memo(digit)->toPlainText(), false); });
+            [this, digit] { FLogic.Digit(digit, SlotText(digit), false); });
         auto* memo = new QPlainTextEdit(this);
         memo->setObjectName(QStringLiteral("Memo%1").arg(digit));
         memo->setFixedHeight(KRowHeight);
         memo->setTabChangesFocus(true);
-        memo->setPlainText(slots[size_t(digit)]);
+        const QString& text = slots[size_t(digit)];
+        if (text.size() > KMaxEditChars) {
+            // Laying out a text this long would hold the program up for seconds: the edit shows
+            // its start, and the slot keeps the whole text to paste and to save.
+            FWholeTexts[Row(digit)] = text;
+            memo->setPlainText(text.left(KPreviewChars) + QStringLiteral(" …"));
+            memo->setReadOnly(true);
+        } else {
+            memo->setPlainText(text);
+        }
         memo->document()->setModified(false);
         memo->installEventFilter(this);
         grid->addWidget(button, row, 0);
@@ -79,6 +88,12 @@ QPushButton* TClippings1::Button(int digit) const
 QPlainTextEdit* TClippings1::Memo(int digit) const
 {
     return FMemos[Row(digit)];
+}
+
+QString TClippings1::SlotText(int digit) const
+{
+    const std::optional<QString>& whole = FWholeTexts[Row(digit)];
+    return whole ? *whole : Memo(digit)->toPlainText();
 }
 
 void TClippings1::ShowBox()
@@ -117,7 +132,7 @@ void TClippings1::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    FLogic.Digit(digit, Memo(digit)->toPlainText(), true);
+    FLogic.Digit(digit, SlotText(digit), true);
 }
 
 bool TClippings1::eventFilter(QObject* watched, QEvent* event)
@@ -146,7 +161,7 @@ void TClippings1::Save()
     TClipSlots slots;
     for (int digit = 0; digit < KClipSlotCount; ++digit) {
         QPlainTextEdit* memo = Memo(digit);
-        slots[size_t(digit)] = memo->toPlainText();
+        slots[size_t(digit)] = SlotText(digit);
         changed = changed || memo->document()->isModified();
         memo->document()->setModified(false);
     }

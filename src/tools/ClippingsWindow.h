@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -41,6 +42,12 @@ public:
     TClippingsLogic& Logic() { return FLogic; }
     QPushButton* Button(int digit) const;
     QPlainTextEdit* Memo(int digit) const;
+    // What the slot holds: its edit's text, or the whole of a text too long to edit.
+    QString SlotText(int digit) const;
+
+    // Longer slot texts are shown by their first KPreviewChars characters and not edited.
+    static constexpr qsizetype KMaxEditChars = 65536;
+    static constexpr qsizetype KPreviewChars = 1000;
     QString FileName() const { return FFileName; }
 
 protected:
@@ -65,6 +72,7 @@ private:
     QString FFileName;
     std::array<QPushButton*, KClipSlotCount> FButtons {};
     std::array<QPlainTextEdit*, KClipSlotCount> FMemos {};
+    std::array<std::optional<QString>, KClipSlotCount> FWholeTexts;
     QTimer FTimer1;
     bool FFirstShow = true;
 };

@@ -216,6 +216,27 @@ TEST_F(ClippingsWindowTest, ShowsTheSlotsOfTheFileAndSavesOnlyAfterAnEdit)
     EXPECT_FALSE(Dir.Exists(QStringLiteral("Clippings.txt")));
 }
 
+TEST_F(ClippingsWindowTest, ATextTooLongToEditIsShownByItsStartAndKeptWhole)
+{
+    TClipSlots slots;
+    slots[6] = QString(10 * 1024 * 1024, u'x');
+    slots[7] = QString(TClippings1::KMaxEditChars, u'y');
+    Dir.Write(QStringLiteral("Clippings.txt"), ClippingsBytes(slots));
+    Make();
+    EXPECT_TRUE(Box->Memo(6)->isReadOnly());
+    EXPECT_EQ(Box->Memo(6)->toPlainText(), QString(TClippings1::KPreviewChars, u'x') + QStringLiteral(" …"));
+    EXPECT_EQ(Box->SlotText(6), slots[6]);
+    EXPECT_FALSE(Box->Memo(7)->isReadOnly());
+    EXPECT_EQ(Box->SlotText(7), slots[7]);
+
+    // Saved whole after an edit elsewhere.
+    Box->ShowBox();
+    QTest::keyClicks(Box->Memo(1), QStringLiteral("one"));
+    Box->hide();
+    slots[1] = QStringLiteral("one");
+    EXPECT_EQ(Dir.Read(QStringLiteral("Clippings.txt")), ClippingsBytes(slots));
+}
+
 TEST_F(ClippingsWindowTest, DigitKeysPasteAndHideWhileTextKeysStayInTheEdits)
 {
     Dir.Write(QStringLiteral("Clippings.txt"), "[>2>]\r\ntwo\r\n[<2<]");
