@@ -567,6 +567,16 @@ TEST_F(QuillbarTest, RightClickOpensTheMenuForTheButton)
     EXPECT_EQ(bar->Tiles().ClockButton, 4);
     EXPECT_TRUE(bar->State().Modified);
 
+    // The brightness tile brings its own picture, which its item shows too.
+    EXPECT_FALSE(menu->Item(QStringLiteral("Brightness"))->icon().isNull());
+    rightClick(5);
+    menu->Item(QStringLiteral("Brightness"))->trigger();
+    menu->Close();
+    const TBitmap32& star = bar->Icons().GetBitmap(5);
+    EXPECT_EQ(star.Width(), 64);
+    EXPECT_EQ(star.Pixel(0, 0) >> 24, 0u);
+    EXPECT_EQ(star.Pixel(32, 33) >> 24, 255u);
+
     rightClick(3);
     ASSERT_TRUE(menu->IsOpen());
     EXPECT_TRUE(menu->Item(QStringLiteral("Reload"))->isVisible());
