@@ -4,6 +4,13 @@
 
 namespace qb {
 
+namespace {
+
+// The language table's last entry.
+constexpr int KLastLangIndex = 151;
+
+} // namespace
+
 TContextMenu::TContextMenu(const TMenuTree& tree, const TImageSource& images, int iconSize)
     : FMenu(std::make_unique<QMenu>())
 {
@@ -42,6 +49,12 @@ TContextMenu::TContextMenu(const TMenuTree& tree, const TImageSource& images, in
         }
         if (!item.Name.isEmpty() && !FItems.contains(item.Name))
             FItems.insert(item.Name, action);
+        int langIndex = item.LangIndex >= 1 && item.LangIndex <= KLastLangIndex ? item.LangIndex : 0;
+        for (int power = 1; power <= 5; ++power)
+            if (item.Name == QStringLiteral("Exit") + QString::number(power))
+                langIndex = 56 + power;
+        if (langIndex > 0)
+            FCaptioned.append({ action, langIndex });
     }
     // QMenu has no column breaks of its own: a column starts where the menu runs out of height.
     connect(FMenu.get(), &QMenu::aboutToShow, this, &TContextMenu::Opening);
@@ -53,6 +66,15 @@ TContextMenu::~TContextMenu() = default;
 QAction* TContextMenu::Item(const QString& name) const
 {
     return FItems.value(name, nullptr);
+}
+
+void TContextMenu::SetCaptions(const std::function<QString(int)>& text)
+{
+    for (const TCaptioned& item : FCaptioned) {
+        const QString caption = text(item.LangIndex);
+        if (!caption.isEmpty())
+            item.Action->setText(caption);
+    }
 }
 
 void TContextMenu::Apply(const TMenuPopupState& state)

@@ -26,6 +26,10 @@ public:
 
     // The item of that name (MI); null when there is none.
     QAction* Item(const QString& name) const;
+    // Captions from the language table `text` (index -> text): an item whose language index is
+    // 1 to 151 takes that entry, the power items "Exit1" to "Exit5" entries 57 to 61. An empty
+    // entry leaves the caption as it is.
+    void SetCaptions(const std::function<QString(int)>& text);
     // Shows, hides and greys the items for the button the menu opens on.
     void Apply(const TMenuPopupState& state);
     // Opens at `screenPos` without waiting for it to close.
@@ -45,6 +49,11 @@ Q_SIGNALS:
 private:
     std::unique_ptr<QMenu> FMenu;
     QHash<QString, QAction*> FItems;
+    struct TCaptioned {
+        QAction* Action;
+        int LangIndex;
+    };
+    QList<TCaptioned> FCaptioned;
 };
 
 } // namespace qb

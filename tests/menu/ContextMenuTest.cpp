@@ -66,6 +66,25 @@ TEST(ContextMenu, BuiltFromTheDescriptionAndSetForTheButton)
     EXPECT_EQ(chosen[0][0].toString(), "Exit3");
 }
 
+TEST(ContextMenu, CaptionsComeFromTheLanguageTable)
+{
+    const TMenuTree tree = ParseMenuDescription(BuiltinMenuDescription()
+        + QStringLiteral("\nOut of range|152|Beyond\nNegative|-3|Below\nGiven up|9|Blank"));
+    TContextMenu menu(tree, {}, 24);
+    menu.SetCaptions([](int n) { return n == 9 ? QString() : QStringLiteral("T%1").arg(n); });
+    EXPECT_EQ(menu.Item("Delete")->text(), "T7");
+    EXPECT_EQ(menu.Item("SpecSubM")->text(), "T6");
+    EXPECT_EQ(menu.Item("ExitQuillbar")->text(), "T12");
+    EXPECT_EQ(menu.Item("Exit3")->text(), "T59");
+    // Not translated: no index, or one the table does not have.
+    EXPECT_EQ(menu.Item("ClipProwl")->text(), "ClipBoard > Prowl");
+    EXPECT_EQ(menu.Item("Page4")->text(), "4");
+    EXPECT_EQ(menu.Item("Beyond")->text(), "Out of range");
+    EXPECT_EQ(menu.Item("Below")->text(), "Negative");
+    EXPECT_EQ(menu.Item("Blank")->text(), "Given up");
+    EXPECT_EQ(menu.Item("Save")->text(), "Save changes");
+}
+
 TEST(ContextMenu, BadLinesStillMakeAMenu)
 {
     const TMenuTree tree = ParseMenuDescription(QStringLiteral("-\n+Sub|x|S|bad.dll,y\n#Off\n|||\nA|999|A|-7"));
