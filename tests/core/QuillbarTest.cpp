@@ -590,6 +590,12 @@ TEST_F(QuillbarTest, RightClickOpensTheMenuForTheButton)
     bar->Settings().ShowMenu = false;
     rightClick(3);
     EXPECT_FALSE(menu->IsOpen());
+
+    // The bar may go while its menu is open.
+    bar->Settings().ShowMenu = true;
+    rightClick(3);
+    ASSERT_TRUE(menu->IsOpen());
+    bar.reset();
 }
 
 // A wheel or touchpad that reports a notch in small steps scales a dragged icon outside the bar
