@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (qsizetype i = 0; i < tree.Items.size(); ++i) {
             const qb::TMenuItem& item = tree.Items[i];
             // A parent is an earlier submenu, so every item can be reached from the top.
-            if (item.Parent >= i || (item.Parent >= 0 && tree.Items[item.Parent].Kind != qb::TMenuItemKind::Submenu))
+            if (item.Parent >= i
+                || (item.Parent >= 0 && tree.Items[item.Parent].Kind != qb::TMenuItemKind::Submenu))
                 std::abort();
-            if (item.Image.Kind == qb::TMenuImage::TKind::Icon && (item.Image.Index < 0 || item.Image.File.isEmpty()))
+            if (item.Image.Kind == qb::TMenuImage::TKind::Icon
+                && (item.Image.Index < 0 || item.Image.File.isEmpty()))
                 std::abort();
             (void)qb::MenuIconReference(item.Hint);
         }

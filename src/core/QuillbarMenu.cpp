@@ -17,7 +17,8 @@ void TQuillbar1::BuildMenu()
     if (!desktop.endsWith(u'/'))
         desktop += u'/';
     FMenuCommands = std::make_unique<TMenuCommands>(
-        TMenuData { FButtons, FIcons, FTiles, FState, FSettings, FWeatherData, desktop }, *FMenuHost, FMenuTree);
+        TMenuData { FButtons, FIcons, FTiles, FState, FSettings, FWeatherData, desktop }, *FMenuHost,
+        FMenuTree);
     FMenu = std::make_unique<TContextMenu>(
         FMenuTree, [this](const TMenuImage& image, int size) { return FMenuHost->MenuIcon(image, size); },
         FLayout.MenuIconSizePx);

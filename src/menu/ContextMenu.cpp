@@ -43,8 +43,8 @@ TContextMenu::TContextMenu(const TMenuTree& tree, const TImageSource& images, in
         if (item.Image.Kind != TMenuImage::TKind::None && images) {
             const QImage picture = images(item.Image, iconSize);
             if (!picture.isNull()) {
-                action->setIcon(QPixmap::fromImage(picture.scaled(
-                    iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                action->setIcon(QPixmap::fromImage(
+                    picture.scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             }
         }
         if (!item.Name.isEmpty() && !FItems.contains(item.Name))

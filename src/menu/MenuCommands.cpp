@@ -255,7 +255,8 @@ void TMenuCommands::SavePng(int button)
     if (!IsButton(button) || button >= FData.Icons.Count())
         return;
     // A failing write raises; the event loop's barrier shows it.
-    SaveToPng(FData.Icons.GetBitmap(button), FData.DesktopDir + QString::number(button + 1) + QStringLiteral(".png"));
+    SaveToPng(FData.Icons.GetBitmap(button),
+        FData.DesktopDir + QString::number(button + 1) + QStringLiteral(".png"));
 }
 
 void TMenuCommands::Original(int button)
@@ -271,8 +272,8 @@ void TMenuCommands::Original(int button)
         target = QDir::current().absoluteFilePath(target);
     if (target.isEmpty())
         return;
-    if (target.startsWith(QLatin1String("::")) || target.startsWith(QLatin1String("shell:"), Qt::CaseInsensitive)
-        || QFileInfo::exists(target)) {
+    if (target.startsWith(QLatin1String("::"))
+        || target.startsWith(QLatin1String("shell:"), Qt::CaseInsensitive) || QFileInfo::exists(target)) {
         FHost.SetButtonIcon(target, button);
         Completed(button, QStringLiteral("Original"));
         return;

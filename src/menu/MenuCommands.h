@@ -58,8 +58,8 @@ struct TMenuData {
 
 // The entry a tile command makes of a button (all fields set), the button's entry so far given:
 // "SendClip" on an occupied button keeps it. None for names that are no tile command.
-std::optional<TButtonEntry> TileEntry(const QString& name, const TButtonEntry& before,
-    const TButtonList& buttons, const TSettings& settings);
+std::optional<TButtonEntry> TileEntry(
+    const QString& name, const TButtonEntry& before, const TButtonList& buttons, const TSettings& settings);
 
 // The tile command that rebuilds a button whose target is no existing item ("Original"); empty
 // when the target names no tile.

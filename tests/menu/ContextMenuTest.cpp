@@ -87,8 +87,10 @@ TEST(ContextMenu, CaptionsComeFromTheLanguageTable)
 
 TEST(ContextMenu, BadLinesStillMakeAMenu)
 {
-    const TMenuTree tree = ParseMenuDescription(QStringLiteral("-\n+Sub|x|S|bad.dll,y\n#Off\n|||\nA|999|A|-7"));
-    TContextMenu menu(tree, [](const TMenuImage&, int) { return QImage(); }, 32);
+    const TMenuTree tree
+        = ParseMenuDescription(QStringLiteral("-\n+Sub|x|S|bad.dll,y\n#Off\n|||\nA|999|A|-7"));
+    TContextMenu menu(
+        tree, [](const TMenuImage&, int) { return QImage(); }, 32);
     ASSERT_EQ(menu.Menu().actions().size(), 1);
     const QMenu* sub = menu.Item("S")->menu();
     ASSERT_NE(sub, nullptr);

@@ -89,8 +89,9 @@ protected:
     QStringList WeatherData = QStringList(8, QStringLiteral("data"));
     TRecordingHost Host;
     TMenuTree Menu = ParseMenuDescription(BuiltinMenuDescription());
-    TMenuCommands Commands { TMenuData { Buttons, Icons, Tiles, State, Settings, WeatherData, Desktop.Path() },
-        Host, Menu };
+    TMenuCommands Commands {
+        TMenuData { Buttons, Icons, Tiles, State, Settings, WeatherData, Desktop.Path() }, Host, Menu
+    };
 };
 
 TEST_F(MenuCommandsTest, DeleteEmptiesTheButtonItsPictureAndItsTileData)
@@ -284,7 +285,8 @@ TEST_F(MenuCommandsTest, BarCommandsGoToTheBar)
         Click(c.Item, 6);
         EXPECT_EQ(Host.Log, c.Log) << c.Item;
     }
-    EXPECT_TRUE(Host.Popup.startsWith("\"Title:Quillbar - Help\" \"Text:Hold <Ctrl>:  Move Window\\nHold <Shift>"));
+    EXPECT_TRUE(
+        Host.Popup.startsWith("\"Title:Quillbar - Help\" \"Text:Hold <Ctrl>:  Move Window\\nHold <Shift>"));
     EXPECT_TRUE(Host.Popup.endsWith("no docking)\" \"Icon:user32.dll,2\" \"MaxWidth:340\""));
     EXPECT_EQ(Host.Popup.count(QStringLiteral("\\n")), 38);
     EXPECT_EQ(Buttons[6], TButtonEntry());

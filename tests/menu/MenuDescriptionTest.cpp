@@ -22,7 +22,8 @@ QStringList NamesUnder(const TMenuTree& tree, const QString& parent)
             at = i;
     QStringList names;
     for (int i : tree.Children(parent.isEmpty() ? -1 : at))
-        names.append(tree.Items[i].Kind == TMenuItemKind::Separator ? QStringLiteral("-") : tree.Items[i].Name);
+        names.append(
+            tree.Items[i].Kind == TMenuItemKind::Separator ? QStringLiteral("-") : tree.Items[i].Name);
     return names;
 }
 
@@ -32,11 +33,12 @@ TEST(MenuDescription, ShippedDescriptionMakesTheWholeMenu)
     ASSERT_FALSE(tree.Items.isEmpty());
 
     EXPECT_EQ(NamesUnder(tree, {}),
-        QStringList({ "IconSubM", "SpecSubM", "-", "Config", "Reload", "Save", "-", "Help", "ExitQuillbar" }));
+        QStringList(
+            { "IconSubM", "SpecSubM", "-", "Config", "Reload", "Save", "-", "Help", "ExitQuillbar" }));
     EXPECT_EQ(NamesUnder(tree, "IconSubM"), QStringList({ "Delete", "Edit", "-", "Original", "SavePNG" }));
     EXPECT_EQ(NamesUnder(tree, "SpecSubM"),
-        QStringList({ "AnalogClock", "BattPower", "CountDown", "GPUTemp", "Magnifier", "Brightness", "ExitIcon",
-            "SendClip", "ClipProwl", "Weather", "", "GotoSubM" }));
+        QStringList({ "AnalogClock", "BattPower", "CountDown", "GPUTemp", "Magnifier", "Brightness",
+            "ExitIcon", "SendClip", "ClipProwl", "Weather", "", "GotoSubM" }));
     EXPECT_EQ(NamesUnder(tree, "GotoSubM"),
         QStringList({ "Page1", "Page2", "Page3", "Page4", "Page5", "Page6", "Page7", "Page8" }));
     // The unnamed "Computer" submenu holds the power commands.
@@ -110,12 +112,14 @@ TEST(MenuDescription, EveryLineMakesAnItemWithWhatItHas)
         { "No image|5|N|", TMenuItemKind::Command, "No image", "N", 5, "", {} },
         { "Zero|5|N|0", TMenuItemKind::Command, "Zero", "N", 5, "0", {} },
         { "Bare file|5|N|some.dll", TMenuItemKind::Command, "Bare file", "N", 5, "some.dll", {} },
-        { "Bad index|5|N|some.dll,x", TMenuItemKind::Command, "Bad index", "N", 5, "some.dll,x", Icon("some.dll", 0) },
+        { "Bad index|5|N|some.dll,x", TMenuItemKind::Command, "Bad index", "N", 5, "some.dll,x",
+            Icon("some.dll", 0) },
         { "Negative|5|N|-5", TMenuItemKind::Command, "Negative", "N", 5, "-5", Icon("imageres.dll", 5) },
         { "Lowest|5|N|-2147483648", TMenuItemKind::Command, "Lowest", "N", 5, "-2147483648",
             Icon("imageres.dll", 0) },
         { "Module|5|N|a.dll,-3", TMenuItemKind::Command, "Module", "N", 5, "a.dll,-3", Icon("a.dll", 3) },
-        { "Zero of file|5|N|a.dll,0", TMenuItemKind::Command, "Zero of file", "N", 5, "a.dll,0", Icon("a.dll", 0) },
+        { "Zero of file|5|N|a.dll,0", TMenuItemKind::Command, "Zero of file", "N", 5, "a.dll,0",
+            Icon("a.dll", 0) },
         { "Brightness|5|MyBrightness|0", TMenuItemKind::Command, "Brightness", "MyBrightness", 5, "0",
             { TKind::Builtin, {}, 0, "STAR" } },
         { "brightness|5|brightness|0", TMenuItemKind::Command, "brightness", "brightness", 5, "0", {} },
@@ -154,19 +158,18 @@ TEST(MenuDescription, EveryLineMakesAnItemWithWhatItHas)
 
 TEST(MenuDescription, SubmenusNestUntilClosedAndStrayClosesAreIgnored)
 {
-    const TMenuTree tree = ParseMenuDescription(QStringLiteral(
-        "-\n"
-        "A\n"
-        "+Outer|1|Outer|12\n"
-        "  +Pages|14|GotoSubM|x.dll,3\n"
-        "    2\n"
-        "  -\n"
-        "  B\n"
-        "-\n"
-        "-\n"
-        "C\n"
-        "+Open\n"
-        "D\r\n"));
+    const TMenuTree tree = ParseMenuDescription(QStringLiteral("-\n"
+                                                               "A\n"
+                                                               "+Outer|1|Outer|12\n"
+                                                               "  +Pages|14|GotoSubM|x.dll,3\n"
+                                                               "    2\n"
+                                                               "  -\n"
+                                                               "  B\n"
+                                                               "-\n"
+                                                               "-\n"
+                                                               "C\n"
+                                                               "+Open\n"
+                                                               "D\r\n"));
     QStringList shape;
     for (const TMenuItem& item : tree.Items)
         shape.append(item.Name + u'<' + (item.Parent < 0 ? QString() : tree.Items[item.Parent].Name));

@@ -17,8 +17,8 @@ TButtonEntry Entry(const char* type, const char* path = "")
 
 TEST(MenuPopup, ItemsFollowTheButtonUnderThePointer)
 {
-    const QList<TButtonEntry> buttons
-        = { Entry("Exec", "/bin/true"), Entry("Empty"), Entry("empty"), Entry("Popup"), Entry("Exec", "AnalogClock") };
+    const QList<TButtonEntry> buttons = { Entry("Exec", "/bin/true"), Entry("Empty"), Entry("empty"),
+        Entry("Popup"), Entry("Exec", "AnalogClock") };
     TSpecialTiles clock;
     clock.ClockButton = 4;
     TSpecialTiles allTiles { 1, 2, 3, 4 };
@@ -40,7 +40,8 @@ TEST(MenuPopup, ItemsFollowTheButtonUnderThePointer)
         { "beyond the list", 5, false, {}, false, { false, true, false, true, true, true, true, false } },
         { "none", -1, false, {}, false, { false, true, false, true, true, true, true, false } },
         { "clock placed", 1, false, clock, false, { false, true, false, false, true, true, true, false } },
-        { "all tiles placed", 1, true, allTiles, false, { false, true, true, false, false, false, false, false } },
+        { "all tiles placed", 1, true, allTiles, false,
+            { false, true, true, false, false, false, false, false } },
         { "slid out", 0, false, {}, true, { true, false, false, true, true, true, true, true } },
     };
     for (const TCase& c : cases) {
