@@ -2,6 +2,7 @@
 // Each seed is a small, valid example of what its parser reads in real use, so fuzzing starts
 // past the format checks instead of spending its time rediscovering the headers. Where our code
 // writes the format, the seed is that code's own output.
+#include "menu/MenuDescription.h"
 #include "raster/Bitmap32.h"
 #include "raster/Bmp.h"
 #include "storage/BitmapCollection.h"
@@ -179,6 +180,15 @@ void ButtonLineSeeds(const QString& corpus)
         Write(corpus, "fuzz_button_line", name, QByteArray(line));
 }
 
+// The menu the program ships, and a hand-edited one with the mistakes people make.
+void MenuSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_menu_description", "shipped.txt", qb::BuiltinMenuDescription().toUtf8());
+    Write(corpus, "fuzz_menu_description", "hand-edited.txt",
+        QByteArray("-\r\n+Tools|x|ToolsSubM|tools.dll,7\r\n  *Clock|140|AnalogClock|-12\r\n  #Off\r\n"
+                   "  3\r\n  =====|1|Sep\r\n  Brightness|36|Brightness|0\r\n|||\r\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,5 +202,6 @@ int main(int argc, char** argv)
     StreamSeeds(corpus);
     IniSeeds(corpus);
     ButtonLineSeeds(corpus);
+    MenuSeeds(corpus);
     return 0;
 }

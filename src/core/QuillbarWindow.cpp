@@ -101,8 +101,9 @@ QList<TMonitor> TQuillbar1::MonitorList() const
 
 void TQuillbar1::RestartTimers()
 {
-    // A fade sets the window's opacity alone; its end re-arms the timers.
-    if (FState.Closing || FFade != TFade::None)
+    // A fade sets the window's opacity alone; its end re-arms the timers. The context menu
+    // re-arms them when it closes.
+    if (FState.Closing || FFade != TFade::None || FMenuOpen)
         return;
     const TTimerStates states = FDocking.RestartTimers(FSettings);
     if (states.AutoHide)
