@@ -26,9 +26,11 @@ void BM_BuildPopupPicture(benchmark::State& state)
 {
     static const QString strings[] = {
         QStringLiteral(R"("Title:Build done" "Text:all green")"),
-        QStringLiteral(R"("Title:Anruf von Alice Example" "Text:030 1234567\nMobil" "Icon:IN24" "ISize:32" "Pulse:1")"),
-        QStringLiteral(R"("Title:Weather" "Text:Sunny spells this afternoon with a light breeze from the west, )"
-                       R"(clouding over later with a chance of showers by the evening" "Icon:clock")"),
+        QStringLiteral(
+            R"("Title:Anruf von Alice Example" "Text:030 1234567\nMobil" "Icon:IN24" "ISize:32" "Pulse:1")"),
+        QStringLiteral(
+            R"("Title:Weather" "Text:Sunny spells this afternoon with a light breeze from the west, )"
+            R"(clouding over later with a chance of showers by the evening" "Icon:clock")"),
     };
     const TPopup popup = Completed(strings[state.range(0)]);
     TPopupArt art = BuiltinPopupArt();
@@ -45,8 +47,9 @@ BENCHMARK(BM_BuildPopupPicture)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)
 // One pulse frame: the picture restored and tinted once.
 void BM_PulseFrame(benchmark::State& state)
 {
-    const TPopupPicture picture = BuildPopupPicture(
-        Completed(QStringLiteral(R"("Title:Call" "Text:030 1234567")")), BuiltinPopupArt(), QStringLiteral("12:34"), 0xADCEF7);
+    const TPopupPicture picture
+        = BuildPopupPicture(Completed(QStringLiteral(R"("Title:Call" "Text:030 1234567")")),
+            BuiltinPopupArt(), QStringLiteral("12:34"), 0xADCEF7);
     TBitmap32 bit = picture.Bit;
     double phase = 0.3;
     for (auto _ : state) {

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The first byte picks the caller's quote character and whether a general prefix is set.
     const QChar sep = QLatin1Char(char(data[0] & 0x7F));
-    const QString params = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const QString params
+        = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const QString gen = (data[0] & 0x80) ? QStringLiteral("\"Delay:8000\" \"Speed:3000\"") : QString();
     const QStringList lines = qb::PopupParamLines(params, sep, gen);
     (void)qb::IsNetworkMessage(lines);

@@ -114,17 +114,19 @@ int main(int argc, char** argv)
 
         qb::TQuillbar1 bar(services, { programFile });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);
-        instances.SetDecider([&bar, &programFile](qint64, const QString& commandLine) -> std::optional<quint32> {
-            // A start while this copy is still starting up: this copy ends, and the new one
-            // gets no answer and runs.
-            if (!bar.StartedUp()) {
-                QCoreApplication::exit(0);
-                return std::nullopt;
-            }
-            const QString params = qb::HandOverArguments(commandLine, programFile);
-            bar.SendPopup(params.isEmpty() ? qb::AboutPopupParams(QStringLiteral(QUILLBAR_VERSION)) : params, u'"');
-            return qb::KInstanceMustEnd;
-        });
+        instances.SetDecider(
+            [&bar, &programFile](qint64, const QString& commandLine) -> std::optional<quint32> {
+                // A start while this copy is still starting up: this copy ends, and the new one
+                // gets no answer and runs.
+                if (!bar.StartedUp()) {
+                    QCoreApplication::exit(0);
+                    return std::nullopt;
+                }
+                const QString params = qb::HandOverArguments(commandLine, programFile);
+                bar.SendPopup(
+                    params.isEmpty() ? qb::AboutPopupParams(QStringLiteral(QUILLBAR_VERSION)) : params, u'"');
+                return qb::KInstanceMustEnd;
+            });
         instances.SetPopupReceiver([&bar](const QString& params) { bar.SendPopup(params, u'"'); });
         bar.FormCreate();
         bar.Show();

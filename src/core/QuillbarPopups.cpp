@@ -35,8 +35,10 @@ TBitmap32 TBarPopupHost::FileIcon(const QString&, int, int size) const
 {
     // The program's own icon, for its own file and, until icon references are resolved, for
     // every other one too.
-    return TBitmap32::FromImage(ProgramIcon().pixmap(size, size).toImage().scaled(
-        size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return TBitmap32::FromImage(ProgramIcon()
+                                    .pixmap(size, size)
+                                    .toImage()
+                                    .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 void TQuillbar1::CreatePopups()

@@ -40,7 +40,8 @@ QString HandOverArguments(const QString& commandLine, const QString& programFile
 QString AboutPopupParams(const QString& version)
 {
     return QStringLiteral("\"Title:Quillbar ") + version
-        + QStringLiteral("\" \"Text:A quick-start toolbar for the desktop.\" \"Sound:@GLICK\" \"BGColor:-1\"");
+        + QStringLiteral(
+            "\" \"Text:A quick-start toolbar for the desktop.\" \"Sound:@GLICK\" \"BGColor:-1\"");
 }
 
 QString InstanceSocketPath(const QString& programFile)
@@ -48,8 +49,8 @@ QString InstanceSocketPath(const QString& programFile)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QByteArray hash
-        = QCryptographicHash::hash(QFileInfo(programFile).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray hash = QCryptographicHash::hash(
+        QFileInfo(programFile).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1);
     return folder + QStringLiteral("/quillbar-") + QString::fromLatin1(hash.toHex().left(16))
         + QStringLiteral(".sock");
 }
@@ -62,8 +63,8 @@ THandOver HandOverToRunningCopy(
     if (!socket.waitForConnected(std::min(timeoutMs, 1000)))
         return THandOver::NoCopy;
     const QByteArray payload = commandLine.toUtf8();
-    socket.write(KHandOverHeader + QByteArray::number(processId) + ' ' + QByteArray::number(payload.size()) + '\n'
-        + payload);
+    socket.write(KHandOverHeader + QByteArray::number(processId) + ' ' + QByteArray::number(payload.size())
+        + '\n' + payload);
     if (!socket.waitForBytesWritten(timeoutMs))
         return THandOver::NoAnswer;
     QByteArray answer;

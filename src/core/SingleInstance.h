@@ -43,8 +43,8 @@ enum class THandOver {
 
 // A second start's side: hands the command line to the copy listening at `socketPath` and
 // waits at most `timeoutMs` for its answer. Needs no application object.
-THandOver HandOverToRunningCopy(const QString& socketPath, qint64 processId, const QString& commandLine,
-    int timeoutMs = 3000);
+THandOver HandOverToRunningCopy(
+    const QString& socketPath, qint64 processId, const QString& commandLine, int timeoutMs = 3000);
 
 // The running copy's side of the socket. A connection that starts with the hand-over header
 // is a second start handing over its command line and waiting for the answer; anything else

@@ -220,12 +220,14 @@ int StackTop(const TStackPlace& place)
 {
     const int height = place.Size.height();
     if (place.Last)
-        return place.TopDown ? BottomOf(*place.Last) + place.Margin : place.Last->top() - height - place.Margin;
+        return place.TopDown ? BottomOf(*place.Last) + place.Margin
+                             : place.Last->top() - height - place.Margin;
     const QRect& wa = place.WorkArea;
     int top = place.TopDown ? wa.top() : BottomOf(wa) - height;
     const int left = place.Reverse ? wa.left() : RightOf(wa) - place.Size.width();
     if (!place.Toolbar.isEmpty() && QRect(QPoint(left, top), place.Size).intersects(place.Toolbar))
-        top = place.TopDown ? top + place.Toolbar.height() + place.Margin : place.Toolbar.top() - height - place.Margin;
+        top = place.TopDown ? top + place.Toolbar.height() + place.Margin
+                            : place.Toolbar.top() - height - place.Margin;
     return top;
 }
 
@@ -233,7 +235,8 @@ bool FitsWorkArea(const TStackPlace& place, int top)
 {
     if (!place.Last)
         return true;
-    return place.TopDown ? top + place.Size.height() <= BottomOf(place.WorkArea) : top >= place.WorkArea.top();
+    return place.TopDown ? top + place.Size.height() <= BottomOf(place.WorkArea)
+                         : top >= place.WorkArea.top();
 }
 
 } // namespace qb

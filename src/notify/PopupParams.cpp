@@ -12,8 +12,9 @@ namespace qb {
 
 namespace {
 
-const std::array<QString, 6> KStackingKeys = { QStringLiteral("Speed"), QStringLiteral("Margin"),
-    QStringLiteral("Shadow"), QStringLiteral("TopMost"), QStringLiteral("TopDown"), QStringLiteral("Reverse") };
+const std::array<QString, 6> KStackingKeys
+    = { QStringLiteral("Speed"), QStringLiteral("Margin"), QStringLiteral("Shadow"),
+          QStringLiteral("TopMost"), QStringLiteral("TopDown"), QStringLiteral("Reverse") };
 const std::array<int, 6> KStackingStandard = { 750, 2, 0, 1, 0, 0 };
 
 QString LinesText(const QStringList& lines)
@@ -194,9 +195,8 @@ void TPopupDefaults::Record(const QString& key, int value)
 void ParsePopupLines(
     const QStringList& lines, TPopup& p, TPopupDefaults& defaults, bool stackEmpty, bool fromNetwork)
 {
-    const auto expand = [fromNetwork](const QString& value) {
-        return fromNetwork ? value : ExpandEnvironment(value);
-    };
+    const auto expand
+        = [fromNetwork](const QString& value) { return fromNetwork ? value : ExpandEnvironment(value); };
     for (const QString& line : lines) {
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
@@ -293,7 +293,8 @@ void CompletePopup(TPopup& p, const TPopupCompletion& context)
 {
     p.Title.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
     p.Text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
-    if (!context.FromNetwork && context.ReadTextFile && p.Text.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+    if (!context.FromNetwork && context.ReadTextFile
+        && p.Text.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
         if (std::optional<QString> content = context.ReadTextFile(p.Text))
             p.Text = *content;
     }

@@ -85,8 +85,8 @@ private:
 // ignored). `defaults` records the stacking keys when `stackEmpty`. A popup that `fromNetwork`
 // takes environment references in its icon, sound and action literally. Then the network
 // clipboard rules apply when `From` is set.
-void ParsePopupLines(
-    const QStringList& lines, TPopup& popup, TPopupDefaults& defaults, bool stackEmpty, bool fromNetwork = false);
+void ParsePopupLines(const QStringList& lines, TPopup& popup, TPopupDefaults& defaults, bool stackEmpty,
+    bool fromNetwork = false);
 
 // What the completion may read from outside: whether `Text` names a text file and its content.
 struct TPopupCompletion {

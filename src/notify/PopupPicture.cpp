@@ -224,7 +224,8 @@ TPopupPicture BuildPopupPicture(
     case K::Clock:
     case K::Note:
         if (!skin.IsEmpty())
-            BlendScaled(bit, icoR, Part(skin, ref.Kind == K::Clock ? KClockPiece : KNotePiece), TResamplerKind::Linear);
+            BlendScaled(bit, icoR, Part(skin, ref.Kind == K::Clock ? KClockPiece : KNotePiece),
+                TResamplerKind::Linear);
         break;
     case K::In24:
         BlendScaled(bit, icoR, art.In24, scaling);
@@ -256,14 +257,16 @@ TPopupPicture BuildPopupPicture(
     bit.SetFont(PopupFont(p.FName, 16, false));
     DrawText(bit, Piece(w - 35, 3, w, 16), timeText, 0xFFFFFFFF, 0);
     bit.SetFont(bodyFont);
-    DrawText(bit, Piece(8, titleH + 12, w - 6, h - 6), text, 0xFF000000 | FromWindowsColour(p.TXColor), KDrawFlags);
+    DrawText(bit, Piece(8, titleH + 12, w - 6, h - 6), text, 0xFF000000 | FromWindowsColour(p.TXColor),
+        KDrawFlags);
 
     // Magnification.
     if (mag != 100) {
         ResizeLinear(bit, RoundHalfEven(w * mag / 100.0), RoundHalfEven(h * mag / 100.0));
-        icoR = QRect(QPoint(RoundHalfEven(icoR.left() * mag / 100.0), RoundHalfEven(icoR.top() * mag / 100.0)),
-            QPoint(RoundHalfEven((icoR.left() + isize) * mag / 100.0) - 1,
-                RoundHalfEven((icoR.top() + isize) * mag / 100.0) - 1));
+        icoR
+            = QRect(QPoint(RoundHalfEven(icoR.left() * mag / 100.0), RoundHalfEven(icoR.top() * mag / 100.0)),
+                QPoint(RoundHalfEven((icoR.left() + isize) * mag / 100.0) - 1,
+                    RoundHalfEven((icoR.top() + isize) * mag / 100.0) - 1));
     }
     SetAlpha(bit, 255);
     picture.IcoR = icoR;
@@ -279,8 +282,10 @@ void PulseFrame(TBitmap32& bit, const TBitmap32& copy, TColor32 tint, double pha
         bit = copy;
     if (RoundHalfEven(96 * s) == 0)
         return;
-    const auto brighter = [s](int channel) { return std::clamp(RoundHalfEven(channel * (1 + 0.7 * s)), 1, 255); };
-    const TColor32 colour = Color32(brighter(RedOf(tint)), brighter(GreenOf(tint)), brighter(BlueOf(tint)), 0);
+    const auto brighter
+        = [s](int channel) { return std::clamp(RoundHalfEven(channel * (1 + 0.7 * s)), 1, 255); };
+    const TColor32 colour
+        = Color32(brighter(RedOf(tint)), brighter(GreenOf(tint)), brighter(BlueOf(tint)), 0);
     TintOverlay(bit, colour, std::clamp(RoundHalfEven(84 * s), 1, 255));
 }
 

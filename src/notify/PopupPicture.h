@@ -45,8 +45,8 @@ QString PopupTimeText(const TPopup& popup, const QTime& now);
 
 // Draws a completed popup: frame, tint, icon, title, time and body, magnified; every pixel
 // opaque. Pure apart from the fonts. A popup `fromNetwork` shows no picture from a local file.
-TPopupPicture BuildPopupPicture(
-    const TPopup& popup, const TPopupArt& art, const QString& timeText, TColor32 tint, bool fromNetwork = false);
+TPopupPicture BuildPopupPicture(const TPopup& popup, const TPopupArt& art, const QString& timeText,
+    TColor32 tint, bool fromNetwork = false);
 
 // One frame of the colour pulse at `phase` (radians): `bit` becomes `copy`, tinted once more
 // with `tint` brightened, as strongly as sin(phase)^2.

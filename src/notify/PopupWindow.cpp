@@ -13,10 +13,10 @@
 
 namespace qb {
 
-TMyPopup::TMyPopup(
-    TPopups& owner, const TPopup& popup, TBitmap32 picture, const QRect& icoR, TColor32 tint, bool fromNetwork)
-    : QWidget(nullptr,
-          Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+TMyPopup::TMyPopup(TPopups& owner, const TPopup& popup, TBitmap32 picture, const QRect& icoR, TColor32 tint,
+    bool fromNetwork)
+    : QWidget(
+        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , FOwner(owner)
     , FPopup(popup)
     , FBit(std::move(picture))

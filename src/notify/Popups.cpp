@@ -127,7 +127,8 @@ void TPopups::Create(const QStringList& lines, bool fromNetwork)
     FAll.append(popup);
     const QRect screen = ScreenRect();
     const TWindowId foreground = FServices.Windows.ActiveWindow();
-    const bool topMost = p.TopMost != 0 && !(foreground != 0 && FServices.Windows.WindowRect(foreground) == screen);
+    const bool topMost
+        = p.TopMost != 0 && !(foreground != 0 && FServices.Windows.WindowRect(foreground) == screen);
     popup->ShowOffScreen(topMost, QPoint(screen.x() + screen.width(), screen.y() + screen.height()));
     SlideWindow(popup);
     if (p.Jump > 0)
@@ -191,8 +192,8 @@ void TPopups::SlideIn(TMyPopup* popup)
     FOpen.append(popup);
     if (!p.Sound.isEmpty() && (!popup->FromNetwork() || IsCueName(p.Sound)))
         FServices.Host.DoClick(p.Sound);
-    popup->Motion().SlideIn({ place.WorkArea, place.Size, p.Speed, p.MaxAlpha, place.Reverse }, top,
-        FServices.Clock.TickCount());
+    popup->Motion().SlideIn(
+        { place.WorkArea, place.Size, p.Speed, p.MaxAlpha, place.Reverse }, top, FServices.Clock.TickCount());
     popup->ApplyMotion();
     if (popup->Timer1().interval() > 0 && !popup->Timer1().isActive() && (p.Delay > 0 || p.Jump > 0))
         popup->Timer1().start();

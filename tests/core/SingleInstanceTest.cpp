@@ -21,22 +21,28 @@ namespace {
 TEST(HandOver, TheCommandLineIsRebuiltAndReadBackAsTheArguments)
 {
     const QString program = QStringLiteral("/opt/quillbar/quillbar");
-    const QString line = HandOverCommandLine(program, { QStringLiteral("Title:Build done"), QStringLiteral("Text:all green") });
+    const QString line = HandOverCommandLine(
+        program, { QStringLiteral("Title:Build done"), QStringLiteral("Text:all green") });
     EXPECT_EQ(line, QStringLiteral(R"("/opt/quillbar/quillbar" "Title:Build done" "Text:all green")"));
     EXPECT_EQ(HandOverArguments(line, program), QStringLiteral(R"("Title:Build done" "Text:all green")"));
     EXPECT_EQ(HandOverArguments(HandOverCommandLine(program, {}), program), QString());
     // A command line written by hand: the name without quotes, the separator after it dropped.
-    EXPECT_EQ(HandOverArguments(QStringLiteral("quillbar  \"Title:x\" "), program), QStringLiteral("\"Title:x\""));
+    EXPECT_EQ(
+        HandOverArguments(QStringLiteral("quillbar  \"Title:x\" "), program), QStringLiteral("\"Title:x\""));
     // The name not found at all: the text after as many characters as the name has.
-    EXPECT_EQ(HandOverArguments(QStringLiteral("12345678 \"Title:x\""), program), QStringLiteral("\"Title:x\""));
+    EXPECT_EQ(
+        HandOverArguments(QStringLiteral("12345678 \"Title:x\""), program), QStringLiteral("\"Title:x\""));
     EXPECT_EQ(AboutPopupParams(QStringLiteral("1.2")),
-        QStringLiteral(R"("Title:Quillbar 1.2" "Text:A quick-start toolbar for the desktop." "Sound:@GLICK" "BGColor:-1")"));
+        QStringLiteral(
+            R"("Title:Quillbar 1.2" "Text:A quick-start toolbar for the desktop." "Sound:@GLICK" "BGColor:-1")"));
 }
 
 TEST(HandOver, EachProgramFileHasASocketOfItsOwn)
 {
-    EXPECT_NE(InstanceSocketPath(QStringLiteral("/a/quillbar")), InstanceSocketPath(QStringLiteral("/b/quillbar")));
-    EXPECT_EQ(InstanceSocketPath(QStringLiteral("/a/quillbar")), InstanceSocketPath(QStringLiteral("/a/quillbar")));
+    EXPECT_NE(
+        InstanceSocketPath(QStringLiteral("/a/quillbar")), InstanceSocketPath(QStringLiteral("/b/quillbar")));
+    EXPECT_EQ(
+        InstanceSocketPath(QStringLiteral("/a/quillbar")), InstanceSocketPath(QStringLiteral("/a/quillbar")));
 }
 
 class InstanceServerTest : public ::testing::Test {
@@ -132,7 +138,8 @@ TEST_F(InstanceServerTest, AStaleSocketIsTakenOverAndARunningCopyIsNot)
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         const QByteArray path = QFile::encodeName(Socket);
-        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+        std::memcpy(
+            address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ::listen(fd, 1);
         ::close(fd);

@@ -42,7 +42,8 @@ TEST(PopupParamLines, CutsAtQuoteBlankQuote)
     const Case cases[] = {
         { R"("Title:A" "Text:B")", u'"', "", Lines({ "Title:A", "Text:B", "" }) },
         // The general prefix goes first, trimmed and followed by one blank.
-        { R"("Title:A" "Text:B")", u'"', "  \"Delay:8000\"  ", Lines({ "Delay:8000", "Title:A", "Text:B", "" }) },
+        { R"("Title:A" "Text:B")", u'"', "  \"Delay:8000\"  ",
+            Lines({ "Delay:8000", "Title:A", "Text:B", "" }) },
         // Three equal characters at the start choose the quote character.
         { "'''Title:A' 'Text:B'", u'"', "", Lines({ "Title:A", "Text:B", "" }) },
         { "###Title:A# #Text:\"B\"#", u'"', "", Lines({ "Title:A", "Text:\"B\"", "" }) },
@@ -65,7 +66,8 @@ TEST(PopupParamLines, CutsAtQuoteBlankQuote)
         { "", u'"', "\"Delay:1\"", Lines({ "Delay:1\"  \"" }) },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PopupParamLines(QString::fromUtf8(c.Params), QChar(c.Sep), QString::fromUtf8(c.Gen)), c.Expected)
+        EXPECT_EQ(
+            PopupParamLines(QString::fromUtf8(c.Params), QChar(c.Sep), QString::fromUtf8(c.Gen)), c.Expected)
             << c.Params;
     }
 }
@@ -197,13 +199,16 @@ TEST(PopupDefaults, TheFirstPopupOfAStackSetsTheStackingKeys)
 {
     TPopupDefaults defaults;
     // A line of the string that holds line breaks becomes several lines.
-    const TPopup first = Read(QStringLiteral("\"Speed:3000\" \"Title:x\r\nTopDown:1\" \"Speed:100\""), &defaults, true);
+    const TPopup first
+        = Read(QStringLiteral("\"Speed:3000\" \"Title:x\r\nTopDown:1\" \"Speed:100\""), &defaults, true);
     EXPECT_EQ(first.Speed, 100);
     EXPECT_EQ(first.TopDown, 1);
-    EXPECT_EQ(defaults.Text(), QStringLiteral("\r\nSpeed:3000\r\nMargin:2\r\nShadow:0\r\nTopMost:1\r\nTopDown:1\r\nReverse:0\r\n"));
+    EXPECT_EQ(defaults.Text(),
+        QStringLiteral("\r\nSpeed:3000\r\nMargin:2\r\nShadow:0\r\nTopMost:1\r\nTopDown:1\r\nReverse:0\r\n"));
 
     // The second keeps the first one's stacking keys, whatever it asks for.
-    const TPopup second = Read(QStringLiteral(R"("Speed:1200" "TopDown:0" "Margin:9" "Title:y")"), &defaults, false);
+    const TPopup second
+        = Read(QStringLiteral(R"("Speed:1200" "TopDown:0" "Margin:9" "Title:y")"), &defaults, false);
     EXPECT_EQ(second.Speed, 3000);
     EXPECT_EQ(second.TopDown, 1);
     EXPECT_EQ(second.Margin, 2);
@@ -235,13 +240,15 @@ TEST(ParsePopupLines, NetworkClipboardPopups)
         const char* Icon;
     };
     const Case cases[] = {
-        { R"("From:10.0.0.7" "Action:ClipBoard" "Text:SGVsbG8=")", "ClipBoard: 10.0.0.7", "Hello", "SGVsbG8=",
-            "shell32.dll,134" },
+        { R"("From:10.0.0.7" "Action:ClipBoard" "Text:SGVsbG8=")", "ClipBoard: 10.0.0.7", "Hello",
+            "SGVsbG8=", "shell32.dll,134" },
         // CR LF in the decoded text becomes "\n", which the completion turns back into a break.
-        { R"("From:h" "Action:clipboard" "Text:YQ0KYg==" "Title:T" "Icon:note")", "T", "a\r\nb", "YQ0KYg==", "note" },
+        { R"("From:h" "Action:clipboard" "Text:YQ0KYg==" "Title:T" "Icon:note")", "T", "a\r\nb",
+            "YQ0KYg==", "note" },
         // Length 7 is no Base64: the text stays as received.
         { R"("From:h" "Action:ClipBoard" "Text:SGVsbG8")", "ClipBoard: h", "SGVsbG8", "", "shell32.dll,134" },
-        { R"("From:h" "Action:ClipBoard" "Text:SGV*bG8=")", "ClipBoard: h", "SGV*bG8=", "", "shell32.dll,134" },
+        { R"("From:h" "Action:ClipBoard" "Text:SGV*bG8=")", "ClipBoard: h", "SGV*bG8=", "",
+            "shell32.dll,134" },
         // "[IP]" is replaced once in the title and once in the text, whatever the action.
         { R"("From:1.2.3.4" "Title:[IP] [IP]" "Text:from [IP]")", "1.2.3.4 [IP]", "from 1.2.3.4", "",
             "/opt/q/quillbar,0" },
@@ -270,7 +277,9 @@ TEST(ParsePopupLines, NetworkPopupsTakeEnvironmentReferencesLiterally)
 TEST(CompletePopup, ATextNamingATextFileShowsItsContent)
 {
     test::TempDataDir dir;
-    dir.Write(QStringLiteral("notes.TXT"), "\xEF\xBB\xBF" "caf\xC3\xA9\r\nline 2");
+    dir.Write(QStringLiteral("notes.TXT"),
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9\r\nline 2");
     dir.Write(QStringLiteral("legacy.txt"), "caf\xE9");
     const QString upper = dir.FilePath(QStringLiteral("notes.TXT"));
     const QString legacy = dir.FilePath(QStringLiteral("legacy.txt"));

@@ -118,8 +118,9 @@ TEST(PopupPicture, BuiltInIconsAndFileIcons)
 
 TEST(PopupPicture, ThePictureStaysBoundedWhateverItIsAskedFor)
 {
-    const TPopupPicture huge = Build(QStringLiteral(R"("MaxWidth:65535" "MaxLines:65535" "Mag:500" "FSize:42" "Text:)")
-        + QString(1 << 20, u'x') + QStringLiteral(R"(" "Title:)") + QString(1 << 16, u'y') + u'"');
+    const TPopupPicture huge
+        = Build(QStringLiteral(R"("MaxWidth:65535" "MaxLines:65535" "Mag:500" "FSize:42" "Text:)")
+            + QString(1 << 20, u'x') + QStringLiteral(R"(" "Title:)") + QString(1 << 16, u'y') + u'"');
     EXPECT_LE(huge.Bit.Width(), KMaxPopupSide);
     EXPECT_LE(huge.Bit.Height(), KMaxPopupSide);
 }

@@ -21,7 +21,10 @@ public:
     QRect PopupWorkArea(int) const override { return WorkArea; }
     QRect ToolbarBounds() const override { return Toolbar; }
     void DoClick(const QString& cue) override { Clicks << cue; }
-    TBitmap32 FileIcon(const QString&, int, int size) const override { return TBitmap32(size, size, 0xFF0000FF); }
+    TBitmap32 FileIcon(const QString&, int, int size) const override
+    {
+        return TBitmap32(size, size, 0xFF0000FF);
+    }
     void SendNetworkMessage(const QStringList& lines) override { Sent << lines; }
 
     QString GenParams;
@@ -66,7 +69,8 @@ protected:
     FakePower Power;
     FakeDesktopWindows Windows;
     FakeInput Input;
-    TPopups Popups { TPopupServices { Host, Clock, Shell, Power, Windows, Input, QStringLiteral("/opt/q/quillbar") } };
+    TPopups Popups { TPopupServices {
+        Host, Clock, Shell, Power, Windows, Input, QStringLiteral("/opt/q/quillbar") } };
 };
 
 TEST_F(PopupsTest, SlidesInAtTheCornerAndCostsNothingWhileItWaits)
@@ -223,8 +227,8 @@ TEST_F(PopupsTest, ClosingRunsTheActionAndGivesTheFocusBack)
 
 TEST_F(PopupsTest, ClipboardActionAndWhatNetworkPopupsMayDo)
 {
-    Popups.ShowNetworkPopup(
-        { QStringLiteral("From:10.0.0.9"), QStringLiteral("Action:ClipBoard"), QStringLiteral("Text:SGVsbG8=") });
+    Popups.ShowNetworkPopup({ QStringLiteral("From:10.0.0.9"), QStringLiteral("Action:ClipBoard"),
+        QStringLiteral("Text:SGVsbG8=") });
     TMyPopup* clip = Popups.AllPopups().last();
     EXPECT_EQ(clip->Popup().Title, u"ClipBoard: 10.0.0.9");
     Popups.SlideTimerTimer(clip);

@@ -23,7 +23,8 @@ namespace {
 QStringList WindowsOf(qint64 pid)
 {
     const QString ids = test::OutputOf(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid) });
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            QString::number(pid) });
     return ids.split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -34,8 +35,9 @@ QRect WindowRect(const QString& id)
         const int at = info.indexOf(name);
         return at < 0 ? 0 : info.mid(at + name.size()).section(u'\n', 0, 0).trimmed().toInt();
     };
-    return QRect(field(QStringLiteral("Absolute upper-left X:")), field(QStringLiteral("Absolute upper-left Y:")),
-        field(QStringLiteral("Width:")), field(QStringLiteral("Height:")));
+    return QRect(field(QStringLiteral("Absolute upper-left X:")),
+        field(QStringLiteral("Absolute upper-left Y:")), field(QStringLiteral("Width:")),
+        field(QStringLiteral("Height:")));
 }
 
 // The title band's colour of a popup in `tint`: the frame's grey tinted.
@@ -123,6 +125,15 @@ TEST_F(PopupTest, ASecondStartEndsAndTheRunningBarShowsItsPopup)
     EXPECT_EQ(WindowsOf(Bar.ProcessId()).size(), 2);
 }
 
+TEST_F(PopupTest, ASecondStartWithoutArgumentsShowsTheAboutPopup)
+{
+    EXPECT_EQ(QProcess::execute(Program(), {}), 0);
+    const QString popup = WaitForPopup({});
+    ASSERT_FALSE(popup.isEmpty());
+    EXPECT_TRUE(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), popup })
+            .startsWith(QStringLiteral("Quillbar ")));
+}
+
 TEST_F(PopupTest, AnotherProgramWritesAPopupStringToTheSocket)
 {
     QLocalSocket client;
@@ -157,7 +168,8 @@ TEST_F(PopupTest, CopiesInOtherFoldersRunSideBySide)
 
 TEST_F(PopupTest, HelpAndVersionAnswerOnStandardOutput)
 {
-    EXPECT_TRUE(test::OutputOf(Program(), { QStringLiteral("--version") }).startsWith(QStringLiteral("quillbar ")));
+    EXPECT_TRUE(
+        test::OutputOf(Program(), { QStringLiteral("--version") }).startsWith(QStringLiteral("quillbar ")));
     const QString help = test::OutputOf(Program(), { QStringLiteral("--help") });
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: quillbar"))) << help.toStdString();
     EXPECT_TRUE(help.contains(InstanceSocketPath(Program())));
