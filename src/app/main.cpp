@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 const char* const KHelp = R"(Usage: quillbar [ITEM...]
@@ -72,7 +70,7 @@ int main(int argc, char** argv)
     QLockFile startLock(socketPath + QStringLiteral(".lock"));
     startLock.tryLock(5000);
     const qb::THandOver handOver = qb::HandOverToRunningCopy(
-        socketPath, qint64(::getpid()), qb::HandOverCommandLine(programFile, arguments));
+        socketPath, QCoreApplication::applicationPid(), qb::HandOverCommandLine(programFile, arguments));
     if (handOver == qb::THandOver::MustEnd)
         return 0;
 

@@ -230,6 +230,8 @@ void TPopups::Timer1Timer(TMyPopup* popup)
         return;
     }
     if (p.Delay > 0) {
+        // The delay is over: a short one must not keep putting the slide off.
+        popup->Timer1().stop();
         popup->SetFocusBefore(FServices.Windows.ActiveWindow());
         popup->SetDelayExpired(false);
         SlideWindow(popup);

@@ -169,6 +169,7 @@ TEST_F(PopupsTest, ADelayThatEndsWhileSlidingInClosesOnceItRests)
     EXPECT_FALSE(popup->SlideTimer().isActive());
     Run(1400);
     EXPECT_TRUE(popup->SlideTimer().isActive());
+    EXPECT_FALSE(popup->Timer1().isActive());
 }
 
 TEST_F(PopupsTest, JumpRepeatsAndNeverClosesByItself)
