@@ -189,6 +189,21 @@ void MenuSeeds(const QString& corpus)
                    "  3\r\n  =====|1|Sep\r\n  Brightness|36|Brightness|0\r\n|||\r\n"));
 }
 
+// The first byte is the caller's quote character; one with the high bit set adds a general
+// prefix.
+void PopupParamSeeds(const QString& corpus)
+{
+    const std::initializer_list<std::pair<const char*, const char*>> strings = {
+        { "call.txt", "\"\"Title:Anruf von Alice\" \"Text:030 1234567\\nMobil\" \"Icon:IN24\" "
+                      "\"ISize:32\" \"Delay:$4E20\" \"Sound:@GLICK\" \"Pulse:1\"" },
+        { "stack-keys.txt", "\x80\"Speed:3000\" \"TopDown:1\" \"Reverse:1\" \"Margin:9\" \"Mag:150\"" },
+        { "apostrophes.txt", "\"'''Title:It's 12:34' 'Time:12:34' 'Jump:3000'" },
+        { "clipboard.txt", "\"\"From:192.168.1.9\" \"Action:ClipBoard\" \"Text:SGVsbG8=\" \"Title:[IP]\"" },
+    };
+    for (const auto& [name, text] : strings)
+        Write(corpus, "fuzz_popup_params", name, QByteArray(text));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,5 +218,6 @@ int main(int argc, char** argv)
     IniSeeds(corpus);
     ButtonLineSeeds(corpus);
     MenuSeeds(corpus);
+    PopupParamSeeds(corpus);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -65,6 +66,12 @@ struct TProgramFile {
     QString UserDataDir = qb::UserDataDir();
     QStringList SystemFolders = qb::SystemFolders();
 };
+
+// The program's own icon.
+QIcon ProgramIcon();
+
+class TPopups;
+class TBarPopupHost;
 
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
@@ -167,6 +174,12 @@ public:
     bool Closing() const override { return FState.Closing; }
     QList<TMonitorArea> Monitors() const override;
     void After(int ms, std::function<void()> step) override;
+    // Shows a popup from a popup parameter string (every feature's notifications come here).
+    void SendPopup(const QString& params, QChar separator) override;
+    // The popups; null before the start-up sequence.
+    TPopups* Popups() const { return FPopups.get(); }
+    // The start-up sequence has run.
+    bool StartedUp() const { return FCreated; }
 
     TButtonLauncher& Launcher() { return *FLauncher; }
     TPointerInput& Pointer() { return *FPointer; }
@@ -379,6 +392,10 @@ private:
     std::unique_ptr<TMenuCommands> FMenuCommands;
     bool FMenuAutoPopup = false; // the right button's release may open the menu
     bool FMenuOpen = false;
+    std::unique_ptr<TBarPopupHost> FPopupHost;
+    std::unique_ptr<TPopups> FPopups;
+    void CreatePopups();
+    void ClosePopups();
 
     QTimer FTimer1; // auto-hide check
     QTimer FTimer2; // auto-opacity

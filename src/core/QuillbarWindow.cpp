@@ -2,6 +2,7 @@
 // docking, sliding and the fades' opacity, the timers that drive them, and the monitors.
 #include "core/Quillbar.h"
 
+#include "notify/Popups.h"
 #include "platform/IClock.h"
 #include "platform/IDesktopWindows.h"
 #include "platform/IDisplay.h"
@@ -322,6 +323,8 @@ void TQuillbar1::DisplayChanged()
     if (FState.Closing || !FWindow)
         return;
     FDisplayChangeTick = FServices.Clock.TickCount();
+    if (FPopups)
+        FPopups->DisplayChanged();
     const auto placeAgain = [this] {
         if (FState.Closing)
             return;

@@ -38,6 +38,8 @@ public:
     // Lists one of the program's own windows in the task bar and the window switcher, or keeps
     // it out of them.
     virtual void SetTaskbarEntry(TWindowId id, bool listed) = 0;
+    // Gives a window the focus again (after a window of ours that had it went away).
+    virtual void Activate(TWindowId id) = 0;
 };
 
 } // namespace qb

@@ -64,6 +64,11 @@ public:
         Change(id, QStringLiteral("Restore"), [](TWindow& w) { w.Maximised = false; });
     }
 
+    void Activate(TWindowId id) override
+    {
+        Change(id, QStringLiteral("Activate"), [this, id](TWindow&) { Active = id; });
+    }
+
     QList<TWindow> Windows;
     TWindowId Active = 0;
     TWindowId Desktop = 0;

@@ -31,6 +31,8 @@ public:
     // Sets the skip-taskbar and skip-pager states both in the window's property (read when the
     // window manager takes the window on) and by request (for a window it already manages).
     void SetTaskbarEntry(TWindowId id, bool listed) override;
+    // Asks the window manager to activate the window, as a pager would (source 2).
+    void Activate(TWindowId id) override;
 };
 
 } // namespace qb
