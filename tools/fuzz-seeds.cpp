@@ -2,6 +2,7 @@
 // Each seed is a small, valid example of what its parser reads in real use, so fuzzing starts
 // past the format checks instead of spending its time rediscovering the headers. Where our code
 // writes the format, the seed is that code's own output.
+#include "menu/MenuDescription.h"
 #include "raster/Bitmap32.h"
 #include "raster/Bmp.h"
 #include "storage/BitmapCollection.h"
@@ -180,6 +181,30 @@ void ButtonLineSeeds(const QString& corpus)
         Write(corpus, "fuzz_button_line", name, QByteArray(line));
 }
 
+// The menu the program ships, and a hand-edited one with the mistakes people make.
+void MenuSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_menu_description", "shipped.txt", qb::BuiltinMenuDescription().toUtf8());
+    Write(corpus, "fuzz_menu_description", "hand-edited.txt",
+        QByteArray("-\r\n+Tools|x|ToolsSubM|tools.dll,7\r\n  *Clock|140|AnalogClock|-12\r\n  #Off\r\n"
+                   "  3\r\n  =====|1|Sep\r\n  Brightness|36|Brightness|0\r\n|||\r\n"));
+}
+
+// The first byte is the caller's quote character; one with the high bit set adds a general
+// prefix.
+void PopupParamSeeds(const QString& corpus)
+{
+    const std::initializer_list<std::pair<const char*, const char*>> strings = {
+        { "call.txt", "\"\"Title:Anruf von Alice\" \"Text:030 1234567\\nMobil\" \"Icon:IN24\" "
+                      "\"ISize:32\" \"Delay:$4E20\" \"Sound:@GLICK\" \"Pulse:1\"" },
+        { "stack-keys.txt", "\x80\"Speed:3000\" \"TopDown:1\" \"Reverse:1\" \"Margin:9\" \"Mag:150\"" },
+        { "apostrophes.txt", "\"'''Title:It's 12:34' 'Time:12:34' 'Jump:3000'" },
+        { "clipboard.txt", "\"\"From:192.168.1.9\" \"Action:ClipBoard\" \"Text:SGVsbG8=\" \"Title:[IP]\"" },
+    };
+    for (const auto& [name, text] : strings)
+        Write(corpus, "fuzz_popup_params", name, QByteArray(text));
+}
+
 } // namespace
 
 void ClippingsSeeds(const QString& corpus)
@@ -216,6 +241,8 @@ int main(int argc, char** argv)
     StreamSeeds(corpus);
     IniSeeds(corpus);
     ButtonLineSeeds(corpus);
+    MenuSeeds(corpus);
+    PopupParamSeeds(corpus);
     ClippingsSeeds(corpus);
     DdcSeeds(corpus);
     return 0;

@@ -2,6 +2,8 @@
 
 #include "core/Application.h"
 #include "core/Autostart.h"
+#include "core/PopupHost.h"
+#include "notify/Popups.h"
 #include "platform/IClock.h"
 #include "platform/IDisplay.h"
 #include "platform/IHotKeys.h"
@@ -35,6 +37,13 @@ constexpr int KFadeOutMs = 500;
 // Frames of the fades and of other animations run at about 60 per second.
 constexpr int KAnimationTickMs = 16;
 
+TColor32 PaletteColour(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(QPalette::Active, role).rgba();
+}
+
+} // namespace
+
 // The program's own icon: a page of buttons.
 QIcon ProgramIcon()
 {
@@ -52,13 +61,6 @@ QIcon ProgramIcon()
     painter.end();
     return QIcon(QPixmap::fromImage(picture));
 }
-
-TColor32 PaletteColour(QPalette::ColorRole role)
-{
-    return QApplication::palette().color(QPalette::Active, role).rgba();
-}
-
-} // namespace
 
 TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     : FServices(services)
@@ -124,6 +126,7 @@ void TQuillbar1::FormCreate()
         TInputContext { *this, FLayout, FDocking, FSettings, FServices.Clock }, *FPointer);
     FLauncher = std::make_unique<TButtonLauncher>(TLaunchServices { *this, FServices.Shell, FServices.Power,
         FServices.Sound, FServices.Clock, FServices.Windows, FSettings, FLoc.DataDir, FLoc.ExeDir });
+    CreatePopups();
 
     // A failing step ends the start-up sequence, not the program: its message is shown and the
     // bar goes on with what it has.
@@ -342,6 +345,7 @@ void TQuillbar1::Close()
 void TQuillbar1::Finish()
 {
     FWindow->setEnabled(false);
+    ClosePopups();
     FTimer1.stop();
     FTimer2.stop();
     FTimer3.stop();

@@ -3,6 +3,9 @@
 #include "core/AppState.h"
 #include "core/DataLocations.h"
 #include "core/SoundCues.h"
+#include "menu/ContextMenu.h"
+#include "menu/MenuCommands.h"
+#include "menu/MenuDescription.h"
 #include "raster/Bitmap32.h"
 #include "shell/Launcher.h"
 #include "storage/BitmapCollection.h"
@@ -21,6 +24,7 @@
 #include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -69,9 +73,16 @@ struct TProgramFile {
     QStringList SystemFolders = qb::SystemFolders();
 };
 
+// The program's own icon.
+QIcon ProgramIcon();
+
+class TPopups;
+class TBarPopupHost;
+
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
 class TOverlay1;
+class TMenuHostAdapter;
 class TToolWindows;
 
 class TQuillbar1 final : public QObject,
@@ -137,6 +148,11 @@ public:
     bool AutoHideRunning() const { return FTimer1.isActive(); }
     bool AutoOpacityRunning() const { return FTimer2.isActive(); }
     bool AutostartOn() const { return FAutostartOn; }
+    // The context menu; null before start-up built it.
+    TContextMenu* ContextMenu() const { return FMenu.get(); }
+    const TMenuTree& MenuTree() const { return FMenuTree; }
+    // Opens the context menu for CurButton at `screenPos` (a right click's release).
+    void PopupMenu(QPoint screenPos);
     // The notification-area icon; null until it was first asked for.
     QSystemTrayIcon* TrayIcon() const { return FTrayIcon.get(); }
 
@@ -159,13 +175,19 @@ public:
     void DoClick(const QString& cue) override;
     void DrawBank() override { DrawBank(QString()); }
     void SetCurPage(int page) override;
-    void SuppressMenuAutoPopup() override { }
+    void SuppressMenuAutoPopup() override { FMenuAutoPopup = false; }
     int DoubleClickTime() const override;
     TWindowId BarWindow() const override;
     bool Closing() const override { return FState.Closing; }
     QList<TMonitorArea> Monitors() const override;
     void After(int ms, std::function<void()> step) override;
     void ShowBox(TToolBox box) override;
+    // Shows a popup from a popup parameter string (every feature's notifications come here).
+    void SendPopup(const QString& params, QChar separator) override;
+    // The popups; null before the start-up sequence.
+    TPopups* Popups() const { return FPopups.get(); }
+    // The start-up sequence has run.
+    bool StartedUp() const { return FCreated; }
 
     TButtonLauncher& Launcher() { return *FLauncher; }
     TPointerInput& Pointer() { return *FPointer; }
@@ -182,9 +204,10 @@ public:
     TButtonList& Buttons() override { return FButtons; }
     TBitmap32& ButtonImage(int index) override { return FIcons.GetBitmap(index); }
     void LaunchButton(int cell, const TShiftState& keys) override;
+    // A command of the context menu by item name, for CurButton.
     void MenuClick(const QString& item) override;
-    void CancelMenu() override { }
-    void SetMenuAutoPopup(bool) override { }
+    void CancelMenu() override;
+    void SetMenuAutoPopup(bool allowed) override { FMenuAutoPopup = allowed; }
     void SetModified() override { FState.Modified = true; }
     void HideHint() override { }
     void StopHintTimer() override { }
@@ -280,11 +303,16 @@ private:
     QList<TMonitor> MonitorList() const;
     QSize WindowSize() const;
 
+    // The context menu (QuillbarMenu.cpp): built once at start-up, its items set for the button
+    // under the pointer each time it opens, the dock timers re-armed when it closes.
+    void BuildMenu();
+    void LMenuPopup();
+    void MenuClosed();
+
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no context menu, no skin or language support, no network popups, call monitor or
-    // update check and no drop target. Each does nothing until its subsystem comes; the order
-    // of the sequences is already the one they take their place in.
-    void BuildMenu() { }
+    // there is no skin or language support, no network popups, call monitor or update check
+    // and no drop target. Each does nothing until its subsystem comes; the order of the
+    // sequences is already the one they take their place in.
     void LoadSkin() { }
     void LoadLanguage() { }
     void OpenUdp() { }
@@ -369,9 +397,47 @@ private:
     QTimer FPlaceCheck;
     std::optional<qint64> FDisplayChangeTick; // when the monitors last changed
 
+    friend class TMenuHostAdapter;
+    TMenuTree FMenuTree;
+    std::unique_ptr<TContextMenu> FMenu;
+    std::unique_ptr<TMenuHostAdapter> FMenuHost;
+    std::unique_ptr<TMenuCommands> FMenuCommands;
+    bool FMenuAutoPopup = false; // the right button's release may open the menu
+    bool FMenuOpen = false;
+    std::unique_ptr<TBarPopupHost> FPopupHost;
+    std::unique_ptr<TPopups> FPopups;
+    void CreatePopups();
+    void ClosePopups();
+
     QTimer FTimer1; // auto-hide check
     QTimer FTimer2; // auto-opacity
     QTimer FTimer3; // the one-second tick
+};
+
+// What the menu commands ask of the bar, carried out by it (QuillbarMenu.cpp).
+class TMenuHostAdapter final : public IMenuHost {
+public:
+    explicit TMenuHostAdapter(TQuillbar1& bar)
+        : FBar(bar)
+    {
+    }
+    void DrawBank(const QString& cue) override { FBar.DrawBank(cue); }
+    void DoClick(const QString& cue) override { FBar.DoClick(cue); }
+    void SendPopup(const QString& params, QChar separator) override;
+    void SaveNow() override { FBar.SaveNow(); }
+    void Reload() override { FBar.Reload(); }
+    void Close() override { FBar.Close(); }
+    void ShowPreferences() override;
+    void EditButton(int button) override;
+    void ButtonDeleted(int button) override;
+    QImage MenuIcon(const TMenuImage& image, int size) override;
+    void SetButtonIcon(const QString& target, int button) override;
+    void AnimateIcon(const TBitmap32& picture, int button, int direction) override;
+    void BringToFront() override { FBar.BringToFront(); }
+    void RequestWeatherRefresh() override { FBar.RequestWeatherRefresh(); }
+
+private:
+    TQuillbar1& FBar;
 };
 
 } // namespace qb

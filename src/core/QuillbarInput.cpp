@@ -53,6 +53,10 @@ void TQuillbar1::BarMouseRelease(QMouseEvent& event)
     if (FState.Closing || !FControlEnabled)
         return;
     FPointer->MouseUp(PointerEventOf(event, FServices.Input.State().CapsLockOn));
+    // The context menu opens on the release of a right press on a button, unless the press
+    // served something else (a protected button's click).
+    if (event.button() == Qt::RightButton && std::exchange(FMenuAutoPopup, false) && FSettings.ShowMenu)
+        PopupMenu(event.globalPosition().toPoint());
 }
 
 void TQuillbar1::BarDoubleClick(QMouseEvent& event)
@@ -154,21 +158,6 @@ void TQuillbar1::LaunchButton(int cell, const TShiftState& keys)
     launch.RightButton = keys.Right;
     launch.CapsLock = keys.CapsLockOn;
     FLauncher->LaunchButton(FButtons, FCurPage, FLayout.CellsPerPage, cell, launch);
-}
-
-void TQuillbar1::MenuClick(const QString& item)
-{
-    if (FState.Closing)
-        return;
-    if (item == QLatin1String("Save")) {
-        SaveNow();
-        DrawBank(QStringLiteral("@CLICK"));
-    } else if (item == QLatin1String("Reload")) {
-        Reload();
-    } else {
-        // The other commands come with the context menu.
-        qDebug("Menu command %s is not available yet", qPrintable(item));
-    }
 }
 
 void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)

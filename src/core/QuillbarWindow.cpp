@@ -2,6 +2,7 @@
 // docking, sliding and the fades' opacity, the timers that drive them, and the monitors.
 #include "core/Quillbar.h"
 
+#include "notify/Popups.h"
 #include "platform/IClock.h"
 #include "platform/IDesktopWindows.h"
 #include "platform/IDisplay.h"
@@ -101,8 +102,9 @@ QList<TMonitor> TQuillbar1::MonitorList() const
 
 void TQuillbar1::RestartTimers()
 {
-    // A fade sets the window's opacity alone; its end re-arms the timers.
-    if (FState.Closing || FFade != TFade::None)
+    // A fade sets the window's opacity alone; its end re-arms the timers. The context menu
+    // re-arms them when it closes.
+    if (FState.Closing || FFade != TFade::None || FMenuOpen)
         return;
     const TTimerStates states = FDocking.RestartTimers(FSettings);
     if (states.AutoHide)
@@ -321,6 +323,8 @@ void TQuillbar1::DisplayChanged()
     if (FState.Closing || !FWindow)
         return;
     FDisplayChangeTick = FServices.Clock.TickCount();
+    if (FPopups)
+        FPopups->DisplayChanged();
     const auto placeAgain = [this] {
         if (FState.Closing)
             return;

@@ -35,11 +35,11 @@ public:
     virtual void MoveResize(TWindowId id, const QRect& rect) = 0;
     virtual void Maximise(TWindowId id) = 0;
     virtual void Restore(TWindowId id) = 0;
-    // Brings a window to the front and gives it the focus, as a pager or task bar asks for it.
-    virtual void Activate(TWindowId id) = 0;
     // Lists one of the program's own windows in the task bar and the window switcher, or keeps
     // it out of them.
     virtual void SetTaskbarEntry(TWindowId id, bool listed) = 0;
+    // Gives a window the focus again (after a window of ours that had it went away).
+    virtual void Activate(TWindowId id) = 0;
 };
 
 } // namespace qb

@@ -31,10 +31,24 @@ QStringList BreakWord(const QFontMetrics& fm, const QString& word, int width)
 {
     QStringList pieces;
     QString rest = word;
+    // The longest piece that fits (at least one character), found by doubling and halving: a
+    // long word costs a few measurements per line instead of one per character.
+    const auto fits = [&](qsizetype n) { return fm.horizontalAdvance(rest.left(n)) <= width; };
     while (!rest.isEmpty()) {
-        qsizetype take = rest.size();
-        while (take > 1 && fm.horizontalAdvance(rest.left(take)) > width)
-            --take;
+        qsizetype take = 1;
+        qsizetype over = 2;
+        while (over <= rest.size() && fits(over)) {
+            take = over;
+            over *= 2;
+        }
+        over = std::min(over, rest.size() + 1);
+        while (over - take > 1) {
+            const qsizetype mid = take + (over - take) / 2;
+            if (fits(mid))
+                take = mid;
+            else
+                over = mid;
+        }
         if (take < rest.size() && rest.at(take).isLowSurrogate())
             take = take > 1 ? take - 1 : take + 1;
         pieces << rest.left(take);

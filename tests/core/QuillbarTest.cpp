@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -527,6 +528,74 @@ TEST_F(QuillbarTest, SaveAndReloadCommands)
     EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("Cols=6\r\n"));
     EXPECT_FALSE(bar->State().Modified);
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
+}
+
+// A right click on a button opens the context menu for that button; while it is open nothing
+// re-arms the auto-hide, its end does; its items act on the button the click was on.
+TEST_F(QuillbarTest, RightClickOpensTheMenuForTheButton)
+{
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nAutoHide=2000\r\n");
+    ASSERT_TRUE(test::WaitFor([&] { return bar->AutoHideRunning(); }));
+    bar->Buttons()[3].BType = QStringLiteral("Exec");
+    bar->Buttons()[3].Path = QStringLiteral("/bin/true");
+    TContextMenu* menu = bar->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    // Cell i of the first row of the 2 x 8 bar with its switcher on the left.
+    const auto cell = [](int i) { return QPoint(16 + i * 36 + 18, 18); };
+    const auto rightClick = [&](int i) {
+        QTest::mousePress(bar->Window(), Qt::RightButton, {}, cell(i));
+        QTest::mouseRelease(bar->Window(), Qt::RightButton, {}, cell(i));
+    };
+
+    rightClick(3);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(menu->Item(QStringLiteral("IconSubM"))->isVisible());
+    EXPECT_FALSE(menu->Item(QStringLiteral("SpecSubM"))->isVisible());
+    EXPECT_FALSE(bar->AutoHideRunning());
+    bar->RestartTimers(); // as the end of a slide would
+    EXPECT_FALSE(bar->AutoHideRunning());
+    menu->Close();
+    EXPECT_TRUE(bar->AutoHideRunning());
+
+    rightClick(4);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_FALSE(menu->Item(QStringLiteral("IconSubM"))->isVisible());
+    EXPECT_TRUE(menu->Item(QStringLiteral("SpecSubM"))->isVisible());
+    menu->Item(QStringLiteral("AnalogClock"))->trigger();
+    menu->Close();
+    EXPECT_EQ(bar->Buttons()[4].Path, QStringLiteral("AnalogClock"));
+    EXPECT_EQ(bar->Tiles().ClockButton, 4);
+    EXPECT_TRUE(bar->State().Modified);
+
+    // The brightness tile brings its own picture, which its item shows too.
+    EXPECT_FALSE(menu->Item(QStringLiteral("Brightness"))->icon().isNull());
+    rightClick(5);
+    menu->Item(QStringLiteral("Brightness"))->trigger();
+    menu->Close();
+    const TBitmap32& star = bar->Icons().GetBitmap(5);
+    EXPECT_EQ(star.Width(), 64);
+    EXPECT_EQ(star.Pixel(0, 0) >> 24, 0u);
+    EXPECT_EQ(star.Pixel(32, 33) >> 24, 255u);
+
+    rightClick(3);
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(menu->Item(QStringLiteral("Reload"))->isVisible());
+    menu->Item(QStringLiteral("Delete"))->trigger();
+    menu->Close();
+    EXPECT_TRUE(bar->Buttons()[3].IsEmpty());
+
+    // Without ShowMenu, or on the switcher, no menu.
+    rightClick(-1);
+    EXPECT_FALSE(menu->IsOpen());
+    bar->Settings().ShowMenu = false;
+    rightClick(3);
+    EXPECT_FALSE(menu->IsOpen());
+
+    // The bar may go while its menu is open.
+    bar->Settings().ShowMenu = true;
+    rightClick(3);
+    ASSERT_TRUE(menu->IsOpen());
+    bar.reset();
 }
 
 // A wheel or touchpad that reports a notch in small steps scales a dragged icon outside the bar

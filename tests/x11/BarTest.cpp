@@ -303,6 +303,57 @@ TEST_F(BarTest, DraggingAButtonOntoAnotherCellSwapsThemAndShutdownSavesIt)
     EXPECT_EQ(icons.GetBitmap(1).Pixel(10, 10), IconColour(1));
 }
 
+// A right click on a button opens the context menu for it, which the keyboard works: "Delete
+// Button" in the "Icon" submenu empties the button, and "Save changes" writes the files at once.
+TEST_F(BarTest, ContextMenuDeletesAButtonAndSavesIt)
+{
+    Prepare({});
+    Start();
+    // Below the bar, where the menu opens over the desktop: from the pointer, or ending at the
+    // screen's edge beyond it.
+    const auto belowBar = [](int cell) { return CellCentre(cell) + QPoint(5, 80); };
+    const TColor32 desktop = ScreenPixel(belowBar(2));
+    const auto menuShown = [&](int cell) {
+        return test::WaitFor([&] { return ScreenPixel(belowBar(cell)) != desktop; }, 3000);
+    };
+    const auto menuGone = [&](int cell) {
+        return test::WaitFor([&] { return ScreenPixel(belowBar(cell)) == desktop; }, 3000);
+    };
+    const auto keys = [](const QStringList& names) {
+        for (const QString& key : names) {
+            Xdotool({ QStringLiteral("key"), key });
+            test::WaitFor([] { return false; }, 100);
+        }
+    };
+
+    MoveTo(CellCentre(2));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    ASSERT_TRUE(menuShown(2)) << "no menu";
+    // First item "Icon", its first item "Delete Button".
+    keys({ QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return") });
+    ASSERT_TRUE(menuGone(2));
+    EXPECT_TRUE(test::WaitFor([&] { return ScreenPixel(CellCentre(2)) != IconColour(2); }, 3000));
+    EXPECT_TRUE(ShowsColour(3, IconColour(3)));
+    // Nothing is written before it is asked for.
+    EXPECT_EQ(LoadButtonList(Dir.Path(), 16)[2], Buttons[2]);
+
+    MoveTo(CellCentre(5));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    ASSERT_TRUE(menuShown(5)) << "no menu";
+    // From the end: "Exit Quillbar", "Help", "Save changes".
+    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
+    ASSERT_TRUE(menuGone(5));
+    EXPECT_TRUE(test::WaitFor([&] { return LoadButtonList(Dir.Path(), 16)[2] == TButtonEntry(); }, 3000));
+    const TButtonList saved = LoadButtonList(Dir.Path(), 16);
+    EXPECT_EQ(saved[5], Buttons[5]);
+    TBitmapCollection icons;
+    icons.ReadMaps(Dir.FilePath(QStringLiteral("Bitmaps.Stream")));
+    ASSERT_EQ(icons.Count(), 16);
+    EXPECT_EQ(icons.GetBitmap(2).Width(), 1);
+    EXPECT_EQ(icons.GetBitmap(5).Pixel(10, 10), IconColour(5));
+    EXPECT_EQ(Bar.Stop(), 0);
+}
+
 // A dragged icon outside the bar is drawn once, in the overlay, without a box around it where
 // no compositor blends it; dropped on a cell it shows there at once, with the pointer still on it.
 TEST_F(BarTest, DraggedIconShowsOnceAndLandsVisibly)

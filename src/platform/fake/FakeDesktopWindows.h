@@ -66,7 +66,7 @@ public:
 
     void Activate(TWindowId id) override
     {
-        Change(id, QStringLiteral("Activate"), [&](TWindow&) { Active = id; });
+        Change(id, QStringLiteral("Activate"), [this, id](TWindow&) { Active = id; });
     }
 
     QList<TWindow> Windows;

@@ -1,5 +1,7 @@
 #include "platform/linux/CommandLine.h"
 
+#include <QFileInfo>
+
 namespace qb {
 
 namespace {
@@ -48,6 +50,12 @@ QStringList SplitCommandLine(const QString& text)
     if (inArgument)
         args << current;
     return args;
+}
+
+QString OwnProgramFile(const QString& argv0)
+{
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return self.isEmpty() ? QFileInfo(argv0).absoluteFilePath() : self;
 }
 
 } // namespace qb

@@ -13,4 +13,8 @@ namespace qb {
 // '*', '`', '(' reach the program as they stand. An unclosed quote runs to the end.
 QStringList SplitCommandLine(const QString& text);
 
+// The running program's own file, links resolved; `argv0` made absolute when the system does
+// not tell.
+QString OwnProgramFile(const QString& argv0);
+
 } // namespace qb

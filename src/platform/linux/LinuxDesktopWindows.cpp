@@ -256,17 +256,6 @@ void LinuxDesktopWindows::Restore(TWindowId id)
     ChangeMaximised(xcb_window_t(id), KStateRemove);
 }
 
-void LinuxDesktopWindows::Activate(TWindowId id)
-{
-    xcb_connection_t* c = x11::Connection();
-    if (!c || !IsWindow(id))
-        return;
-    // From a pager, which window managers obey without comparing user times.
-    x11::SendToRoot(
-        c, xcb_window_t(id), x11::Atom(c, "_NET_ACTIVE_WINDOW"), { KSourcePager, XCB_CURRENT_TIME, 0, 0, 0 });
-    xcb_flush(c);
-}
-
 void LinuxDesktopWindows::SetTaskbarEntry(TWindowId id, bool listed)
 {
     xcb_connection_t* c = x11::Connection();
@@ -292,6 +281,14 @@ void LinuxDesktopWindows::SetTaskbarEntry(TWindowId id, bool listed)
             c, w, state, { listed ? KStateRemove : KStateAdd, skips[0], skips[1], KSourcePager, 0 });
     }
     xcb_flush(c);
+}
+
+void LinuxDesktopWindows::Activate(TWindowId id)
+{
+    xcb_connection_t* c = x11::Connection();
+    if (!c || id == 0)
+        return;
+    x11::SendToRoot(c, xcb_window_t(id), x11::Atom(c, "_NET_ACTIVE_WINDOW"), { 2, XCB_CURRENT_TIME, 0, 0, 0 });
 }
 
 } // namespace qb
