@@ -9,6 +9,7 @@
 #include "storage/ButtonList.h"
 #include "storage/FileIo.h"
 #include "storage/MiniIni.h"
+#include "tools/ClipSlots.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -206,6 +207,29 @@ void PopupParamSeeds(const QString& corpus)
 
 } // namespace
 
+void ClippingsSeeds(const QString& corpus)
+{
+    qb::TClipSlots slots;
+    Write(corpus, "fuzz_clippings", "empty.txt", qb::ClippingsBytes(slots));
+    slots[1] = QStringLiteral("one");
+    slots[3] = QStringLiteral("two\nlines");
+    slots[0] = QStringLiteral("Gr\u00FC\u00DFe \u20AC");
+    Write(corpus, "fuzz_clippings", "three-slots.txt", qb::ClippingsBytes(slots));
+    // As Windows copies without the byte-order mark wrote it: Windows-1252, and an end marker missing.
+    Write(corpus, "fuzz_clippings", "ansi.txt",
+        "[>2>]\r\nK\xE4se \x80\r\n[<2<]\r\n\r\n[>4>]\r\nopen\r\n\r\n[>5>]\r\n[<5<]");
+}
+
+// What ddcutil prints, as the brightness service asks it.
+void DdcSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_ddc", "detect.txt",
+        "Invalid display\n   I2C bus:  /dev/i2c-7\n   DRM connector:           card0-eDP-1\n\n"
+        "Display 1\n   I2C bus:  /dev/i2c-4\n   DRM connector:           card0-DP-1\n"
+        "   Monitor:                 ABC:Model:123\n");
+    Write(corpus, "fuzz_ddc", "getvcp.txt", "VCP 10 C 60 100\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -219,5 +243,7 @@ int main(int argc, char** argv)
     ButtonLineSeeds(corpus);
     MenuSeeds(corpus);
     PopupParamSeeds(corpus);
+    ClippingsSeeds(corpus);
+    DdcSeeds(corpus);
     return 0;
 }

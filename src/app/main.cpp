@@ -4,6 +4,7 @@
 #include "notify/Popups.h"
 #include "platform/linux/CommandLine.h"
 #include "platform/linux/InheritedDescriptors.h"
+#include "platform/linux/LinuxBrightness.h"
 #include "platform/linux/LinuxClock.h"
 #include "platform/linux/LinuxDesktopWindows.h"
 #include "platform/linux/LinuxDisplay.h"
@@ -14,6 +15,7 @@
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSound.h"
 #include "platform/linux/QtPlatformChoice.h"
+#include "platform/linux/QtScreenCapture.h"
 
 #include <QLockFile>
 
@@ -107,8 +109,10 @@ int main(int argc, char** argv)
         qb::LinuxDisplay display;
         qb::LinuxDesktopWindows windows;
         qb::LinuxInput input;
+        qb::LinuxBrightness brightness;
+        qb::QtScreenCapture capture;
         const qb::TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows,
-            input };
+            input, &brightness, &capture };
 
         qb::TQuillbar1 bar(services, { programFile });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);

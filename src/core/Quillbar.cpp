@@ -15,6 +15,7 @@
 #include "toolbar/Fade.h"
 #include "toolbar/Markers.h"
 #include "toolbar/OverlayWindow.h"
+#include "tools/ToolWindows.h"
 
 #include <QApplication>
 #include <QDir>

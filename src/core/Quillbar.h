@@ -37,12 +37,14 @@
 
 namespace qb {
 
+class IBrightness;
 class IClock;
 class IDesktopWindows;
 class IDisplay;
 class IHotKeys;
 class IInput;
 class IPower;
+class IScreenCapture;
 class ISession;
 class IShell;
 class ISound;
@@ -58,6 +60,10 @@ struct TBarServices {
     IDisplay& Display;
     IDesktopWindows& Windows;
     IInput& Input;
+    // Null: no monitor's brightness can be changed.
+    IBrightness* Brightness = nullptr;
+    // Null: the screen cannot be read.
+    IScreenCapture* Capture = nullptr;
 };
 
 // Where the program file lies and where a non-portable copy keeps its data.
@@ -77,6 +83,7 @@ class TBarPopupHost;
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
 class TOverlay1;
 class TMenuHostAdapter;
+class TToolWindows;
 
 class TQuillbar1 final : public QObject,
                          public ISettingsHost,
@@ -174,6 +181,7 @@ public:
     bool Closing() const override { return FState.Closing; }
     QList<TMonitorArea> Monitors() const override;
     void After(int ms, std::function<void()> step) override;
+    void ShowBox(TToolBox box) override;
     // Shows a popup from a popup parameter string (every feature's notifications come here).
     void SendPopup(const QString& params, QChar separator) override;
     // The popups; null before the start-up sequence.
@@ -245,7 +253,7 @@ public:
     void DisplayOff() override;
     void StartScreenSaver() override;
     void ToggleWindowsByTitle(const QString& text) override;
-    void ShowClippings() override { }
+    void ShowClippings() override;
     void SetDisplayOrientation(TOrientation orientation) override;
 
 Q_SIGNALS:
@@ -272,6 +280,10 @@ private:
     void PlaceBar(const QRect& rect);
     void CheckPlacement();
     void EndSlide();
+    // The tool windows (QuillbarTools.cpp): made on first use, hidden and freed at shutdown.
+    TToolWindows& Tools();
+    void CloseToolWindows();
+
     // The start-up sequence after the window exists.
     void StartUp();
     void FormActivate();
@@ -298,16 +310,15 @@ private:
     void MenuClosed();
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no skin or language support, no network popups, call monitor or
-    // update check, no drop target and no tool window. Each does nothing until its subsystem
-    // comes; the order of the sequences is already the one they take their place in.
+    // there is no skin or language support, no network popups, call monitor or update check
+    // and no drop target. Each does nothing until its subsystem comes; the order of the
+    // sequences is already the one they take their place in.
     void LoadSkin() { }
     void LoadLanguage() { }
     void OpenUdp() { }
     void TryFritzConnect() { }
     void StartUpdateCheck() { }
     void RegisterDropTarget() { }
-    void CloseToolWindows() { }
     void CloseNetwork() { }
 
     TBarServices FServices;
@@ -329,6 +340,7 @@ private:
     std::unique_ptr<TPointerInput> FPointer;
     std::unique_ptr<TKeyInput> FKeys;
     std::unique_ptr<TOverlay1> FOverlay;
+    std::unique_ptr<TToolWindows> FTools;
     std::unique_ptr<QSystemTrayIcon> FTrayIcon;
     QTimer FRubberTimer; // the drag animation
     bool FCaptured = false;

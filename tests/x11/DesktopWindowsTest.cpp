@@ -60,6 +60,20 @@ TEST(LinuxDesktopWindows, ListsTitlesAndTheActiveWindow)
     EXPECT_FALSE(windows.IsWindow(0xFFFFFFF0));
 }
 
+TEST(LinuxDesktopWindows, ActivatesAnotherProgramsWindow)
+{
+    test::TClientWindow first(test::UniqueTitle("first"), QRect(40, 40, 200, 150));
+    test::TClientWindow second(test::UniqueTitle("second"), QRect(300, 40, 200, 150));
+    ASSERT_NE(first.Id(), 0u);
+    ASSERT_TRUE(second.Activate());
+    LinuxDesktopWindows windows;
+    windows.Activate(first.Id());
+    EXPECT_TRUE(test::WaitFor([&] { return windows.ActiveWindow() == first.Id(); }));
+    windows.Activate(0xFFFFFFF0); // no such window: nothing changes
+    windows.Activate(second.Id());
+    EXPECT_TRUE(test::WaitFor([&] { return windows.ActiveWindow() == second.Id(); }));
+}
+
 TEST(LinuxDesktopWindows, MovesAndSizesTheFrame)
 {
     test::TClientWindow client(test::UniqueTitle("move"));

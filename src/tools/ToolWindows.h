@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tools/BrightBoxWindow.h"
+#include "tools/ClippingsWindow.h"
+#include "tools/MagnifierWindow.h"
+#include "tools/QtClipboard.h"
+
+#include <memory>
+
+namespace qb {
+
+enum class TToolKind { Brightness, Magnifier, Clippings };
+
+// The bar's tool windows, each made on first use and afterwards only hidden and shown.
+class TToolWindows {
+public:
+    // `brightness` null: no monitor's brightness can be changed; `capture` null: the screen
+    // cannot be read, so there is no magnifier. `clipboard` null: the desktop's own, through Qt.
+    TToolWindows(IDesktopWindows& windows, IInput& input, IBrightness* brightness, IScreenCapture* capture,
+        std::function<void(const QString&)> doClick, std::function<TWindowId()> barWindow, QString dataDir,
+        IClipboard* clipboard = nullptr);
+    ~TToolWindows();
+
+    void Show(TToolKind kind);
+    // Hides every window (which saves what they keep) and frees them: the program ends.
+    void CloseAll();
+
+    // Null until first shown.
+    TClippings1* Clippings() const { return FClippings.get(); }
+    TBrightBox1* BrightBox() const { return FBrightBox.get(); }
+    TMagBox1* MagBox() const { return FMagBox.get(); }
+
+private:
+    TQtClipboard FQtClipboard;
+    TToolServices FServices;
+    IBrightness* FBrightness;
+    std::unique_ptr<TClippings1> FClippings;
+    IScreenCapture* FCapture;
+    std::unique_ptr<TBrightBox1> FBrightBox;
+    std::unique_ptr<TMagBox1> FMagBox;
+};
+
+} // namespace qb
