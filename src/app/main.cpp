@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxDesktopWindows.h"
 #include "platform/linux/LinuxDisplay.h"
 #include "platform/linux/LinuxHotKeys.h"
+#include "platform/linux/LinuxIconSource.h"
 #include "platform/linux/LinuxInput.h"
 #include "platform/linux/LinuxPower.h"
 #include "platform/linux/LinuxSession.h"
@@ -45,8 +46,9 @@ int main(int argc, char** argv)
         qb::LinuxDisplay display;
         qb::LinuxDesktopWindows windows;
         qb::LinuxInput input;
+        qb::LinuxIconSource icons;
         const qb::TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows,
-            input };
+            input, icons };
 
         qb::TQuillbar1 bar(services, { QCoreApplication::applicationFilePath() });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);

@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Autostart.h"
+#include "core/QuillbarDrop.h"
 #include "platform/IClock.h"
 #include "platform/IDisplay.h"
 #include "platform/IHotKeys.h"

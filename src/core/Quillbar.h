@@ -37,6 +37,7 @@ class IClock;
 class IDesktopWindows;
 class IDisplay;
 class IHotKeys;
+class IIconSource;
 class IInput;
 class IPower;
 class ISession;
@@ -54,6 +55,7 @@ struct TBarServices {
     IDisplay& Display;
     IDesktopWindows& Windows;
     IInput& Input;
+    IIconSource& Icons;
 };
 
 // Where the program file lies and where a non-portable copy keeps its data.
@@ -66,6 +68,7 @@ struct TProgramFile {
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
 class TOverlay1;
+class TBarDrop;
 
 class TQuillbar1 final : public QObject,
                          public ISettingsHost,
@@ -270,7 +273,7 @@ private:
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
     // there is no context menu, no skin or language support, no network popups, call monitor or
-    // update check, no drop target and no tool window. Each does nothing until its subsystem
+    // update check and no tool window. Each does nothing until its subsystem
     // comes; the order of the sequences is already the one they take their place in.
     void BuildMenu() { }
     void LoadSkin() { }
@@ -278,9 +281,11 @@ private:
     void OpenUdp() { }
     void TryFritzConnect() { }
     void StartUpdateCheck() { }
-    void RegisterDropTarget() { }
     void CloseToolWindows() { }
     void CloseNetwork() { }
+    // Takes drops from other programs on the bar window (QuillbarDrop.cpp).
+    void RegisterDropTarget();
+    friend class TBarDrop;
 
     TBarServices FServices;
     TProgramFile FProgram;
@@ -302,6 +307,7 @@ private:
     std::unique_ptr<TKeyInput> FKeys;
     std::unique_ptr<TOverlay1> FOverlay;
     std::unique_ptr<QSystemTrayIcon> FTrayIcon;
+    std::unique_ptr<TBarDrop> FDrop; // after FWindow: goes first
     QTimer FRubberTimer; // the drag animation
     bool FCaptured = false;
     bool FButtonHeld = false;

@@ -5,6 +5,7 @@
 #include "platform/fake/FakeDesktopWindows.h"
 #include "platform/fake/FakeDisplay.h"
 #include "platform/fake/FakeHotKeys.h"
+#include "platform/fake/FakeIconSource.h"
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakePower.h"
 #include "platform/fake/FakeShell.h"
@@ -15,7 +16,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -71,7 +74,8 @@ protected:
     FakeDisplay Display;
     FakeDesktopWindows Windows;
     FakeInput Input;
-    TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input };
+    FakeIconSource Icons;
+    TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input, Icons };
 };
 
 TEST_F(QuillbarTest, StartsWithDefaultsAndWritesNothingWhenNothingChanged)
@@ -615,6 +619,145 @@ TEST_F(QuillbarTest, TheSlideSoundsAtItsEnd)
     bar->SlideTick();
     EXPECT_TRUE(bar->Docking().SlidOut);
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/GLICK.wav") }); // SLOUT is the glick
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Drags from other programs reach the bar through its window's drop events.
+class QuillbarDropTest : public QuillbarTest {
+protected:
+    // The window point over the middle of a cell of the current page.
+    QPoint CellPoint(const TQuillbar1& bar, int cell) const
+    {
+        const QPoint centre = bar.Layout().CalcRect(cell).center();
+        const QSize window = bar.Window()->size();
+        return QPoint(centre.x() * window.width() / bar.Display32().Width(),
+            centre.y() * window.height() / bar.Display32().Height());
+    }
+
+    // Drags `data` over `cell` and drops it there; the action the bar answered to the move.
+    Qt::DropAction DragAndDrop(
+        TQuillbar1& bar, int cell, const QMimeData& data, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        const QPoint pt = CellPoint(bar, cell);
+        const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(pt, allowed, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(bar.Window(), &enter);
+        QDragMoveEvent move(pt, allowed, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(bar.Window(), &move);
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(bar.Window(), &leave);
+            return Qt::IgnoreAction;
+        }
+        QDropEvent drop(pt, allowed, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(bar.Window(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        return move.dropAction();
+    }
+
+    static QMimeData* Files(const QStringList& paths)
+    {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        return data;
+    }
+};
+
+TEST_F(QuillbarDropTest, DroppedFilesBecomeButtonsOrAreOpenedOrTrashed)
+{
+    const QString odd = Exe.Write(QStringLiteral("docs/a \"b\" $(x) -n\nc.txt"), "x");
+    const QString plain = Exe.Write(QStringLiteral("docs/plain.txt"), "x");
+    QImage typeIcon(256, 256, QImage::Format_ARGB32);
+    typeIcon.fill(0xFF3060C0);
+    Icons.Types[odd] = { typeIcon, {} };
+    Icons.Types[plain] = { typeIcon, {} };
+    Exe.Write(QStringLiteral("IconList.ini"),
+        "[3]\r\nType=Exec\r\nPath=/usr/bin/editor\r\n"
+        "[4]\r\nType=Exec\r\nPath=trash:///\r\n"
+        "[5]\r\nType=Exec\r\nPath=/usr/bin/editor\r\nFlags=Disabled\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    const TBitmap32 before = bar->Icons().GetBitmap(2);
+
+    // An empty button: a new entry named after the file, with the file type's picture.
+    std::unique_ptr<QMimeData> one(Files({ odd }));
+    EXPECT_EQ(DragAndDrop(*bar, 0, *one), Qt::CopyAction);
+    EXPECT_EQ(bar->Buttons()[0].BType, QStringLiteral("Exec"));
+    EXPECT_EQ(bar->Buttons()[0].Path, odd);
+    EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("a \"b\" $(x) -n\nc"));
+    EXPECT_TRUE(bar->Buttons()[0].Params.isEmpty());
+    const int side = bar->Layout().IconW;
+    EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF3060C0));
+    EXPECT_TRUE(bar->State().Modified);
+
+    // A program button opens every file with the program, one call each, names unsplit.
+    std::unique_ptr<QMimeData> two(Files({ plain, odd }));
+    EXPECT_EQ(DragAndDrop(*bar, 2, *two), Qt::CopyAction);
+    ASSERT_EQ(Shell.OpenedWith.size(), 2);
+    EXPECT_EQ(Shell.OpenedWith[0].Target, QStringLiteral("/usr/bin/editor"));
+    EXPECT_EQ(Shell.OpenedWith[0].Params, plain);
+    EXPECT_EQ(Shell.OpenedWith[0].Verb, QStringLiteral("OPEN"));
+    EXPECT_EQ(Shell.OpenedWith[1].Params, odd);
+    EXPECT_EQ(bar->Icons().GetBitmap(2), before) << "a program's picture is kept";
+
+    // With Ctrl only the picture changes.
+    EXPECT_EQ(DragAndDrop(*bar, 2, *two, Qt::ControlModifier), Qt::MoveAction);
+    EXPECT_EQ(Shell.OpenedWith.size(), 2);
+    EXPECT_EQ(bar->Buttons()[2].Path, QStringLiteral("/usr/bin/editor"));
+    EXPECT_EQ(bar->Icons().GetBitmap(2), TBitmap32(side, side, 0xFF3060C0));
+
+    // A trash button moves the files to the trash; a disabled button takes nothing.
+    EXPECT_EQ(DragAndDrop(*bar, 3, *two), Qt::CopyAction);
+    EXPECT_EQ(Shell.Trashed, (QStringList { plain, odd }));
+    EXPECT_EQ(DragAndDrop(*bar, 4, *two), Qt::IgnoreAction);
+    EXPECT_EQ(Shell.OpenedWith.size(), 2);
+}
+
+TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
+{
+    QImage page(48, 48, QImage::Format_ARGB32);
+    page.fill(0xFF808000);
+    Icons.Types[QStringLiteral("page.htm")] = { page, {} };
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    const int side = bar->Layout().IconW;
+
+    // A link from a browser: the host without "www." names it.
+    QMimeData link;
+    link.setData(QStringLiteral("_NETSCAPE_URL"), "https://www.example.org/news?id=1\nNews");
+    link.setUrls({ QUrl(QStringLiteral("https://www.example.org/news?id=1")) });
+    DragAndDrop(*bar, 0, link);
+    EXPECT_EQ(bar->Buttons()[0].Path, QStringLiteral("https://www.example.org/news?id=1"));
+    EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("example.org"));
+    EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF808000));
+
+    // A picture from a page: named after the picture's file; a local file named by the page is
+    // not taken as the picture.
+    QMimeData picture;
+    picture.setUrls({ QUrl(QStringLiteral("https://example.org/gallery")) });
+    picture.setHtml(QStringLiteral("<html><!--StartFragment--><img alt='x' src=\"https://cdn.example.org/p/"
+                                   "sunset.large.jpg?w=1\"><!--EndFragment-->"));
+    DragAndDrop(*bar, 1, picture);
+    EXPECT_EQ(bar->Buttons()[1].Hint, QStringLiteral("sunset.large"));
+    QMimeData local;
+    local.setUrls({ QUrl(QStringLiteral("https://example.org/gallery")) });
+    local.setHtml(QStringLiteral("<img src=\"file:///etc/passwd\">"));
+    DragAndDrop(*bar, 2, local);
+    EXPECT_EQ(bar->Buttons()[2].Hint, QStringLiteral("example.org"));
+
+    // Plain text that is no address or file is taken as an application id.
+    QMimeData text;
+    text.setText(QStringLiteral("org.example.Editor.desktop"));
+    Icons.Names[QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop")] = QStringLiteral("Editor");
+    DragAndDrop(*bar, 3, text);
+    EXPECT_EQ(bar->Buttons()[3].Path, QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop"));
+    EXPECT_EQ(bar->Buttons()[3].Hint, QStringLiteral("Editor"));
 }
 
 } // namespace

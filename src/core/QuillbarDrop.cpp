@@ -1,0 +1,186 @@
+// The bar's side of drops from other programs.
+#include "core/QuillbarDrop.h"
+
+#include "core/Quillbar.h"
+#include "platform/IInput.h"
+#include "toolbar/Layout.h"
+
+namespace qb {
+
+namespace {
+
+void Answer(QDropEvent& event, Qt::DropAction action)
+{
+    if (action == Qt::IgnoreAction) {
+        event.ignore();
+        return;
+    }
+    event.setDropAction(action);
+    event.accept();
+}
+
+} // namespace
+
+void TQuillbar1::RegisterDropTarget()
+{
+    if (!FDrop)
+        FDrop = std::make_unique<TBarDrop>(*this);
+    FWindow->SetDropEvents(FDrop.get());
+}
+
+TBarDrop::TBarDrop(TQuillbar1& bar)
+    : FBar(bar)
+    , FTarget(*this, bar.FServices.Shell, bar.FServices.Icons, bar.FServices.Clock)
+{
+}
+
+TBarDrop::~TBarDrop()
+{
+    if (FBar.FWindow)
+        FBar.FWindow->SetDropEvents(nullptr);
+}
+
+TDropKeys TBarDrop::KeysOf(const QDropEvent& event) const
+{
+    TDropKeys keys;
+    keys.Shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    keys.Ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    keys.Alt = event.modifiers().testFlag(Qt::AltModifier);
+    keys.Right = event.buttons().testFlag(Qt::RightButton);
+    keys.Middle = event.buttons().testFlag(Qt::MiddleButton);
+    return keys;
+}
+
+void TBarDrop::BarDragEnter(QDragEnterEvent& event)
+{
+    if (FBar.FState.Closing || !event.mimeData()) {
+        event.ignore();
+        return;
+    }
+    const Qt::DropAction action = FTarget.DragEnter(
+        *event.mimeData(), event.position().toPoint(), KeysOf(event), event.possibleActions());
+    // The enter is taken whatever the point, so that the moves that follow come here.
+    event.setDropAction(action == Qt::IgnoreAction ? Qt::CopyAction : action);
+    event.accept();
+}
+
+void TBarDrop::BarDragMove(QDragMoveEvent& event)
+{
+    if (FBar.FState.Closing) {
+        event.ignore();
+        return;
+    }
+    Answer(event, FTarget.DragOver(event.position().toPoint(), KeysOf(event), event.possibleActions()));
+}
+
+void TBarDrop::BarDragLeave()
+{
+    FTarget.DragLeave();
+}
+
+void TBarDrop::BarDrop(QDropEvent& event)
+{
+    if (FBar.FState.Closing || !event.mimeData()) {
+        event.ignore();
+        return;
+    }
+    const QPoint pt = event.position().toPoint();
+    const TDropKeys keys = KeysOf(event);
+    const Qt::DropAction action = FTarget.DragOver(pt, keys, event.possibleActions());
+    if (action == Qt::IgnoreAction) {
+        FTarget.DragLeave();
+        event.ignore();
+        return;
+    }
+    // The source is told the data was copied; nothing of it is moved or removed here.
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    FTarget.Drop(*event.mimeData(), pt, keys);
+}
+
+int TBarDrop::CellAtPoint(QPoint pt) const
+{
+    const int cell = FBar.FLayout.CellAtPoint(pt, FBar.WindowSize());
+    return (cell == KSwitcherCell || cell >= FBar.FLayout.CellsPerPage) ? -1 : cell;
+}
+
+bool TBarDrop::OnSwitcher(QPoint pt) const
+{
+    return FBar.FLayout.CellAtPoint(pt, FBar.WindowSize()) == KSwitcherCell;
+}
+
+int TBarDrop::CurPage() const
+{
+    return FBar.FCurPage;
+}
+
+int TBarDrop::CellsPerPage() const
+{
+    return FBar.FLayout.CellsPerPage;
+}
+
+QList<TButtonEntry>& TBarDrop::DropButtons()
+{
+    return FBar.FButtons;
+}
+
+TBitmap32& TBarDrop::ButtonImage(int index)
+{
+    return FBar.FIcons.GetBitmap(index);
+}
+
+TIconRequest TBarDrop::IconRequest() const
+{
+    const TInputState held = FBar.FServices.Input.State();
+    const TLayout& layout = FBar.FLayout;
+    TIconRequest request;
+    request.RequestSize
+        = [&layout, caps = held.CapsLockOn](int n) { return layout.IconRequestSize(n, caps); };
+    const int index = std::clamp(FBar.FSettings.IconSize, 1, int(IconSizes.size()));
+    request.IconSize = IconSizes[std::size_t(index - 1)];
+    request.CapsLock = held.CapsLockOn;
+    request.Shift = held.Shift;
+    return request;
+}
+
+bool TBarDrop::IsForeground() const
+{
+    return FBar.IsForeground();
+}
+
+void TBarDrop::BringToFront()
+{
+    FBar.BringToFront();
+}
+
+void TBarDrop::SwitcherClick()
+{
+    FBar.SwitcherClick();
+}
+
+void TBarDrop::DoClick(const QString& cue)
+{
+    FBar.DoClick(cue);
+}
+
+void TBarDrop::SetModified()
+{
+    FBar.FState.Modified = true;
+}
+
+void TBarDrop::DrawBank()
+{
+    FBar.DrawBank(QString());
+}
+
+QString TBarDrop::DataDir() const
+{
+    return FBar.FLoc.DataDir;
+}
+
+QString TBarDrop::ExeDir() const
+{
+    return FBar.FLoc.ExeDir;
+}
+
+} // namespace qb
