@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSound.h"
 #include "platform/linux/QtPlatformChoice.h"
+#include "shell/NetPictureFetch.h"
 
 #include <exception>
 #include <string>
@@ -47,8 +48,9 @@ int main(int argc, char** argv)
         qb::LinuxDesktopWindows windows;
         qb::LinuxInput input;
         qb::LinuxIconSource icons;
+        qb::TNetPictureFetch pictures;
         const qb::TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows,
-            input, icons };
+            input, icons, pictures };
 
         qb::TQuillbar1 bar(services, { QCoreApplication::applicationFilePath() });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);

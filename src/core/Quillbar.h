@@ -38,6 +38,7 @@ class IDesktopWindows;
 class IDisplay;
 class IHotKeys;
 class IIconSource;
+class IPictureFetch;
 class IInput;
 class IPower;
 class ISession;
@@ -56,6 +57,7 @@ struct TBarServices {
     IDesktopWindows& Windows;
     IInput& Input;
     IIconSource& Icons;
+    IPictureFetch& Pictures;
 };
 
 // Where the program file lies and where a non-portable copy keeps its data.

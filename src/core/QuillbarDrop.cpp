@@ -30,7 +30,7 @@ void TQuillbar1::RegisterDropTarget()
 
 TBarDrop::TBarDrop(TQuillbar1& bar)
     : FBar(bar)
-    , FTarget(*this, bar.FServices.Shell, bar.FServices.Icons, bar.FServices.Clock)
+    , FTarget(*this, bar.FServices.Shell, bar.FServices.Icons, bar.FServices.Clock, bar.FServices.Pictures)
 {
 }
 

@@ -185,11 +185,33 @@ TDropRec MakeDropRec(const TDragData& data, QPoint pt, const TDropKeys& keys)
     return rec;
 }
 
-TDropTarget::TDropTarget(IDropHost& host, IShell& shell, const IIconSource& icons, IClock& clock)
+QUrl PictureAddress(const TDropRec& rec)
+{
+    if (!rec.ImageURL.isEmpty())
+        return QUrl(rec.ImageURL);
+    static const QString KPictures = QStringLiteral(".bmp.png.gif.jpg.jpeg.tiff.wmp.webp.ico");
+    const QString bare = rec.URL.section(u'?', 0, 0).section(u'#', 0, 0);
+    const QString extension = TargetExtension(bare).toLower();
+    if (extension.size() > 1 && KPictures.contains(extension))
+        return QUrl(rec.URL);
+    const QUrl url(rec.URL);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    QUrl icon;
+    icon.setScheme(url.scheme());
+    icon.setHost(url.host());
+    icon.setPort(url.port());
+    icon.setPath(QStringLiteral("/favicon.ico"));
+    return icon;
+}
+
+TDropTarget::TDropTarget(
+    IDropHost& host, IShell& shell, const IIconSource& icons, IClock& clock, IPictureFetch& pictures)
     : FHost(host)
     , FShell(shell)
     , FIcons(icons)
     , FClock(clock)
+    , FPictures(pictures)
 {
 }
 
@@ -265,7 +287,8 @@ bool TDropTarget::SetPicture(int button, const TDropRec& rec, const QString& tar
         return true;
     }
     if (!rec.URL.isEmpty()) {
-        // The icon the desktop shows for web pages.
+        FetchPicture(button, PictureAddress(rec));
+        // Meanwhile, the icon the desktop shows for web pages.
         const TIcon page = FIcons.TypeIcon(QStringLiteral("page.htm"), 256);
         if (page.IsNull())
             return false;
@@ -281,6 +304,33 @@ bool TDropTarget::SetPicture(int button, const TDropRec& rec, const QString& tar
     if (IsFile(iconPath))
         return SetButtonIcon(FIcons, iconPath, rec.IconId, request, image);
     return SetButtonIcon(FIcons, target, rec.IconId, request, image);
+}
+
+void TDropTarget::FetchPicture(int button, const QUrl& address)
+{
+    if (!address.isValid())
+        return;
+    const quint64 token = ++FFetchToken;
+    FFetches.insert(button, token);
+    qCDebug(lcDrop) << "fetching" << address << "for button" << button;
+    FPictures.Fetch(address, [this, button, token](bool answered, const QImage& picture) {
+        // A later drop on the same button has the last word.
+        if (FFetches.value(button) != token)
+            return;
+        FFetches.remove(button);
+        qCDebug(lcDrop) << "picture for button" << button << "answered" << answered << "size"
+                        << picture.size();
+        if (!answered || picture.isNull() || button >= FHost.DropButtons().size())
+            return;
+        const int side = FHost.IconRequest().RequestSize(0);
+        TBitmap32 source = TBitmap32::FromImage(picture);
+        source.SetResampler(TResamplerKind::Linear);
+        TBitmap32 result(side, side, 0);
+        result.Draw(result.BoundsRect(), source.BoundsRect(), source);
+        FHost.ButtonImage(button) = std::move(result);
+        FHost.SetModified();
+        FHost.DrawBank();
+    });
 }
 
 void TDropTarget::HandleDrop(const TDropRec& rec)

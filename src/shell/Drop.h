@@ -5,8 +5,10 @@
 #include "platform/IShell.h"
 #include "raster/Bitmap32.h"
 #include "shell/IconResolver.h"
+#include "shell/PictureFetch.h"
 #include "storage/ButtonEntry.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QLoggingCategory>
@@ -66,6 +68,10 @@ TDragData ReadDragData(const QMimeData& data, const IIconSource& icons, int maxF
 // The record of a drag at `pt` with `keys` held.
 TDropRec MakeDropRec(const TDragData& data, QPoint pt, const TDropKeys& keys);
 
+// Where the picture of a dropped address comes from: the dragged picture's address; the address
+// itself when it names a picture file; else the site's "/favicon.ico". Invalid when none.
+QUrl PictureAddress(const TDropRec& rec);
+
 // What a drop needs from the bar. UI thread.
 class IDropHost {
 public:
@@ -93,10 +99,12 @@ public:
 // The bar as a drop target: a drag's data is read when it enters; every move and the drop are
 // turned into a record and handled: a drop on a program opens the files with it, one on a trash
 // button moves them to the trash, anything else (or Ctrl) gives a button a new picture and an
-// empty button a new entry. UI thread.
+// empty button a new entry. A dropped address gets the desktop's picture for web pages at once
+// and the fetched picture when it arrives. UI thread.
 class TDropTarget {
 public:
-    TDropTarget(IDropHost& host, IShell& shell, const IIconSource& icons, IClock& clock);
+    TDropTarget(
+        IDropHost& host, IShell& shell, const IIconSource& icons, IClock& clock, IPictureFetch& pictures);
 
     // The drag entered; returns the action to answer.
     Qt::DropAction DragEnter(
@@ -112,11 +120,15 @@ public:
 
 private:
     bool SetPicture(int button, const TDropRec& rec, const QString& target);
+    void FetchPicture(int button, const QUrl& address);
 
     IDropHost& FHost;
     IShell& FShell;
     const IIconSource& FIcons;
     IClock& FClock;
+    IPictureFetch& FPictures;
+    QHash<int, quint64> FFetches; // the latest fetch for a button
+    quint64 FFetchToken = 0;
     TDragData FStored;
     bool FHasStored = false;
     qint64 FDragHoverTick = 0;

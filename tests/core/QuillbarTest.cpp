@@ -10,6 +10,7 @@
 #include "platform/fake/FakePower.h"
 #include "platform/fake/FakeShell.h"
 #include "platform/fake/FakeSound.h"
+#include "shell/PictureFetch.h"
 #include "storage/ButtonList.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
@@ -27,6 +28,13 @@
 
 namespace qb {
 namespace {
+
+// Keeps the pictures asked for; the test answers them.
+class FakePictureFetch final : public IPictureFetch {
+public:
+    void Fetch(const QUrl& address, TDone done) override { Asked.append({ address, std::move(done) }); }
+    QList<QPair<QUrl, TDone>> Asked;
+};
 
 // A bar on fake services, its program file in a temporary folder.
 class QuillbarTest : public ::testing::Test {
@@ -75,7 +83,9 @@ protected:
     FakeDesktopWindows Windows;
     FakeInput Input;
     FakeIconSource Icons;
-    TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input, Icons };
+    FakePictureFetch Pictures;
+    TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input, Icons,
+        Pictures };
 };
 
 TEST_F(QuillbarTest, StartsWithDefaultsAndWritesNothingWhenNothingChanged)
@@ -736,6 +746,24 @@ TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
     EXPECT_EQ(bar->Buttons()[0].Path, QStringLiteral("https://www.example.org/news?id=1"));
     EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("example.org"));
     EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF808000));
+    // The site's icon replaces the page picture when it arrives.
+    ASSERT_EQ(Pictures.Asked.size(), 1);
+    EXPECT_EQ(Pictures.Asked[0].first, QUrl(QStringLiteral("https://www.example.org/favicon.ico")));
+    QImage favicon(16, 16, QImage::Format_ARGB32);
+    favicon.fill(0xFF00C0C0);
+    Pictures.Asked[0].second(true, favicon);
+    EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF00C0C0));
+
+    // A picture that arrives after a later drop on its button is not used.
+    QMimeData second;
+    second.setUrls({ QUrl(QStringLiteral("http://127.0.0.1:8080/logo.PNG?x#y")) });
+    DragAndDrop(*bar, 4, second);
+    DragAndDrop(*bar, 4, link, Qt::ControlModifier);
+    ASSERT_EQ(Pictures.Asked.size(), 3);
+    EXPECT_EQ(Pictures.Asked[1].first, QUrl(QStringLiteral("http://127.0.0.1:8080/logo.PNG?x#y")));
+    EXPECT_EQ(bar->Buttons()[4].Hint, QStringLiteral("127.0.0.1:8080"));
+    Pictures.Asked[1].second(true, favicon);
+    EXPECT_EQ(bar->Icons().GetBitmap(4), TBitmap32(side, side, 0xFF808000));
 
     // A picture from a page: named after the picture's file; a local file named by the page is
     // not taken as the picture.
@@ -745,6 +773,12 @@ TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
                                    "sunset.large.jpg?w=1\"><!--EndFragment-->"));
     DragAndDrop(*bar, 1, picture);
     EXPECT_EQ(bar->Buttons()[1].Hint, QStringLiteral("sunset.large"));
+    ASSERT_EQ(Pictures.Asked.size(), 4);
+    EXPECT_EQ(
+        Pictures.Asked[3].first, QUrl(QStringLiteral("https://cdn.example.org/p/sunset.large.jpg?w=1")));
+    // An answer that is no picture leaves the page picture.
+    Pictures.Asked[3].second(true, QImage());
+    EXPECT_EQ(bar->Icons().GetBitmap(1), TBitmap32(side, side, 0xFF808000));
     QMimeData local;
     local.setUrls({ QUrl(QStringLiteral("https://example.org/gallery")) });
     local.setHtml(QStringLiteral("<img src=\"file:///etc/passwd\">"));

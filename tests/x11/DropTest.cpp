@@ -7,7 +7,14 @@
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +83,48 @@ QString DragFromSource(QPoint at, QPoint to, const QStringList& args, int wanted
     return lines.isEmpty() ? QString() : lines.last();
 }
 
+// A web site on 127.0.0.1 whose only page is its icon, a solid 16 x 16 square.
+class TSite {
+public:
+    static constexpr QRgb KColour = 0xFF10A0F0;
+
+    TSite()
+    {
+        FServer.listen(QHostAddress::LocalHost);
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = FServer.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        });
+    }
+    QString Url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(path);
+    }
+    QStringList Asked;
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        const QByteArray request = socket->readAll();
+        Asked << QString::fromLatin1(request.split(' ').value(1));
+        QByteArray body;
+        QByteArray head = "HTTP/1.1 404 Not Found\r\n";
+        if (Asked.last() == QStringLiteral("/favicon.ico")) {
+            QImage icon(16, 16, QImage::Format_ARGB32);
+            icon.fill(KColour);
+            QBuffer buffer(&body);
+            buffer.open(QIODevice::WriteOnly);
+            icon.save(&buffer, "PNG");
+            head = "HTTP/1.1 200 OK\r\n";
+        }
+        socket->write(head + "Content-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer FServer;
+};
+
 bool HasVisiblePixels(const TBitmap32& image)
 {
     const TColor32* bits = image.Bits();
@@ -84,6 +133,7 @@ bool HasVisiblePixels(const TBitmap32& image)
 
 TEST(DropTest, DraggedFilesAndAnAddressBecomeButtonsWithPictures)
 {
+    TSite site;
     test::TempDataDir dir;
     dir.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n");
     SaveButtonList(dir.Path(), TButtonList(16));
@@ -119,13 +169,23 @@ TEST(DropTest, DraggedFilesAndAnAddressBecomeButtonsWithPictures)
                   .toStdString(),
         "dropped 1");
     EXPECT_EQ(DragFromSource({ 200, 400 }, origin + CellCentre(9),
-                  { QStringLiteral("--url"), QStringLiteral("https://www.example.org/news?id=7") })
+                  { QStringLiteral("--url"), site.Url(QStringLiteral("/news?id=7")) })
                   .toStdString(),
         "dropped 1");
     // Outside every button the drop is refused.
     EXPECT_EQ(DragFromSource({ 200, 400 }, origin + QPoint(4, 30), { QStringLiteral("--file"), note }, 0)
                   .toStdString(),
         "dropped 0");
+
+    // The site's icon arrives and shows on the button.
+    const QPoint centre = origin + CellCentre(9);
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return (screen.pixel(centre) | 0xFF000000u) == TSite::KColour;
+        },
+        10000))
+        << site.Asked.join(u' ').toStdString();
 
     EXPECT_EQ(bar.Stop(), 0);
     const QString trace = bar.StandardError();
@@ -136,8 +196,8 @@ TEST(DropTest, DraggedFilesAndAnAddressBecomeButtonsWithPictures)
     EXPECT_EQ(buttons[0].Hint, QStringLiteral("a note (1)"));
     EXPECT_EQ(buttons[1].Path, folder);
     EXPECT_EQ(buttons[1].Hint, QStringLiteral("Sub folder"));
-    EXPECT_EQ(buttons[9].Path, QStringLiteral("https://www.example.org/news?id=7"));
-    EXPECT_EQ(buttons[9].Hint, QStringLiteral("example.org"));
+    EXPECT_EQ(buttons[9].Path, site.Url(QStringLiteral("/news?id=7")));
+    EXPECT_EQ(buttons[9].Hint, QStringLiteral("127.0.0.1:%1").arg(QUrl(site.Url({})).port()));
     for (int i : { 2, 8, 10 })
         EXPECT_TRUE(buttons[i].IsEmpty()) << i;
 
@@ -148,6 +208,10 @@ TEST(DropTest, DraggedFilesAndAnAddressBecomeButtonsWithPictures)
         EXPECT_EQ(icons.GetBitmap(i).Width(), 32) << i;
         EXPECT_TRUE(HasVisiblePixels(icons.GetBitmap(i))) << i;
     }
+    EXPECT_EQ(icons.GetBitmap(9), [] {
+        TBitmap32 expected(32, 32, TSite::KColour);
+        return expected;
+    }());
 }
 
 } // namespace
