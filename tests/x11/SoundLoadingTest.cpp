@@ -18,8 +18,8 @@ QString MappedFiles(qint64 pid)
     return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
 }
 
-const QStringList KSoundLibraries
-    = { QStringLiteral("libQt6Multimedia"), QStringLiteral("libpulse"), QStringLiteral("libQt6Network") };
+// Qt Network is the program's own (pictures for dropped links), not only the player's.
+const QStringList KSoundLibraries = { QStringLiteral("libQt6Multimedia"), QStringLiteral("libpulse") };
 
 TEST(SoundLoading, TheProgramLinksNoSoundSystem)
 {
