@@ -139,6 +139,8 @@ void TQuillbar1::StartUp()
 {
     MigrateFirstRun(FLoc);
     QDir::setCurrent(FLoc.DataDir);
+    const bool firstRun = !QFileInfo::exists(FLoc.DataDir + FLoc.IniName)
+        && !QFileInfo::exists(FLoc.DataDir + KIconListIni) && !QFileInfo::exists(FLoc.DataDir + KIconListTxt);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         FLayout.SetDpiScale(DpiScaleFromDpi(screen->logicalDotsPerInch()));
 
@@ -160,6 +162,8 @@ void TQuillbar1::StartUp()
 
     MakeMarkers();
     FState.Modified = false;
+    if (firstRun)
+        FillFirstPage();
     // Loading the fonts for the first text (the switcher's arrow, the labels) takes longer than
     // drawing the rest of the page: the first picture goes without text, and the first
     // activation, once that picture is on the screen, draws the page whole.

@@ -287,6 +287,8 @@ private:
     void CloseNetwork() { }
     // Takes drops from other programs on the bar window (QuillbarDrop.cpp).
     void RegisterDropTarget();
+    // A new user's first page: the desktop's own choices, the trash and the home folder.
+    void FillFirstPage();
     friend class TBarDrop;
 
     TBarServices FServices;

@@ -5,6 +5,8 @@
 #include "platform/IInput.h"
 #include "toolbar/Layout.h"
 
+#include <QDir>
+
 namespace qb {
 
 namespace {
@@ -26,6 +28,23 @@ void TQuillbar1::RegisterDropTarget()
     if (!FDrop)
         FDrop = std::make_unique<TBarDrop>(*this);
     FWindow->SetDropEvents(FDrop.get());
+}
+
+void TQuillbar1::FillFirstPage()
+{
+    if (!FDrop)
+        FDrop = std::make_unique<TBarDrop>(*this);
+    const TIconRequest request = FDrop->IconRequest();
+    const QStringList targets = FirstRunTargets(FServices.Icons, QDir::homePath());
+    for (int i = 0; i < targets.size() && i < FButtons.size() && i < FLayout.CellsPerPage; ++i) {
+        TButtonEntry entry;
+        entry.BType = QStringLiteral("Exec");
+        entry.Path = targets[i];
+        entry.Hint = TargetDisplayName(FServices.Icons, targets[i]);
+        FButtons[i] = entry;
+        SetButtonIcon(FServices.Icons, targets[i], 0, request, FIcons.GetBitmap(i));
+    }
+    FState.Modified = true;
 }
 
 TBarDrop::TBarDrop(TQuillbar1& bar)

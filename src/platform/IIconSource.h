@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qb {
 
@@ -40,6 +41,9 @@ public:
 
     // The name the desktop shows for a target; empty when it has none of its own.
     virtual QString DisplayName(const QString& target) const = 0;
+    // The desktop-file ids of the desktop's own choices of web browser, file manager, terminal
+    // and text editor, in that order, each once; what the desktop has no entry for is left out.
+    virtual QStringList DesktopChoices() const = 0;
     // The program a desktop entry starts (resolved on PATH) or where a symbolic link leads;
     // empty for anything else.
     virtual QString ShortcutTarget(const QString& file) const = 0;

@@ -197,6 +197,17 @@ bool SetButtonIcon(const IIconSource& source, const QString& targetIn, int iconI
     return StoreIcon(icon, request, image);
 }
 
+QStringList FirstRunTargets(const IIconSource& source, const QString& home)
+{
+    QStringList targets;
+    for (const QString& id : source.DesktopChoices())
+        targets << KAppsFolder + id;
+    targets << QStringLiteral("::{645FF040-5081-101B-9F08-00AA002F954E}");
+    if (!home.isEmpty())
+        targets << home;
+    return targets;
+}
+
 QString TargetDisplayName(const IIconSource& source, const QString& targetIn)
 {
     QString target = ClassIdPrefix(targetIn);

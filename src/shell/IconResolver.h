@@ -36,4 +36,8 @@ bool SetButtonIcon(const IIconSource& source, const QString& target, int iconInd
 // without the extension.
 QString TargetDisplayName(const IIconSource& source, const QString& target);
 
+// What a new user's first page starts with: the desktop's chosen web browser, file manager,
+// terminal and text editor (as application ids), the trash and the home folder.
+QStringList FirstRunTargets(const IIconSource& source, const QString& home);
+
 } // namespace qb

@@ -90,6 +90,7 @@ protected:
 
 TEST_F(QuillbarTest, StartsWithDefaultsAndWritesNothingWhenNothingChanged)
 {
+    Exe.Write(QStringLiteral("quillbar.ini"), "");
     auto bar = Make();
     bar->FormCreate();
     EXPECT_EQ(bar->Locations().DataDir, Exe.Path());
@@ -107,7 +108,8 @@ TEST_F(QuillbarTest, StartsWithDefaultsAndWritesNothingWhenNothingChanged)
     EXPECT_TRUE(test::WaitFor([&] { return Sound.Played.contains(QStringLiteral(":/sounds/LTING.wav")); }));
 
     CloseAndFinish(*bar);
-    EXPECT_EQ(DataFiles(), QStringList { QStringLiteral("quillbar") });
+    EXPECT_EQ(DataFiles(), (QStringList { QStringLiteral("quillbar"), QStringLiteral("quillbar.ini") }));
+    EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).isEmpty());
     EXPECT_TRUE(HotKeys.Registered.isEmpty());
     EXPECT_FALSE(bar->Window()->isVisible());
 }
@@ -513,6 +515,7 @@ TEST_F(QuillbarTest, OneSecondTickAsksOnlyWhatThatSecondNeeds)
 // Once shutdown has begun, "Save" and "Reload" find no settings store and do nothing.
 TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
 {
+    Exe.Write(QStringLiteral("IconList.ini"), "");
     auto bar = Make();
     bar->FormCreate();
     bar->Show();
@@ -521,7 +524,52 @@ TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
     bar->MenuClick(QStringLiteral("Reload"));
     bar->SaveNow();
     bar->Reload();
-    EXPECT_EQ(DataFiles(), QStringList { QStringLiteral("quillbar") });
+    EXPECT_EQ(DataFiles(), (QStringList { QStringLiteral("IconList.ini"), QStringLiteral("quillbar") }));
+    EXPECT_TRUE(Exe.Read(QStringLiteral("IconList.ini")).isEmpty());
+}
+
+// A new user meets the desktop's own choices, the trash and the home folder on the first page;
+// they are saved like any change, and a data folder that exists is left as it is.
+TEST_F(QuillbarTest, FirstStartFillsTheFirstPageFromTheDesktop)
+{
+    const QString browser = QStringLiteral("org.example.Browser.desktop");
+    const QString trash = QStringLiteral("::{645FF040-5081-101B-9F08-00AA002F954E}");
+    Icons.Choices = { browser, QStringLiteral("org.example.Editor.desktop") };
+    QImage logo(64, 64, QImage::Format_ARGB32);
+    logo.fill(0xFF2080F0);
+    Icons.Apps[browser] = { logo, {} };
+    Icons.Names[QStringLiteral("shell:AppsFolder\\") + browser] = QStringLiteral("Browser");
+    Icons.Names[trash] = QStringLiteral("Trash");
+    Icons.ClassIds[QStringLiteral("{645FF040-5081-101B-9F08-00AA002F954E}")] = { logo, {} };
+
+    const QStringList paths { QStringLiteral("shell:AppsFolder\\") + browser,
+        QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop"), trash, QDir::homePath() };
+    {
+        auto bar = Make();
+        bar->FormCreate();
+        for (int i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(bar->Buttons()[i].BType, QStringLiteral("Exec")) << i;
+            EXPECT_EQ(bar->Buttons()[i].Path, paths[i]) << i;
+        }
+        EXPECT_TRUE(bar->Buttons()[paths.size()].IsEmpty());
+        EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("Browser"));
+        EXPECT_EQ(bar->Buttons()[2].Hint, QStringLiteral("Trash"));
+        EXPECT_EQ(bar->Buttons()[3].Hint, QDir(QDir::homePath()).dirName());
+        const int side = bar->Layout().IconW;
+        EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF2080F0));
+        EXPECT_TRUE(bar->State().Modified);
+        bar->Show();
+        CloseAndFinish(*bar);
+    }
+    ASSERT_TRUE(Exe.Exists(QStringLiteral("IconList.ini")));
+
+    // The next start finds the folder and fills nothing.
+    Icons.Choices = { QStringLiteral("org.example.Other.desktop") };
+    auto bar = Make();
+    bar->FormCreate();
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(bar->Buttons()[i].Path, paths[i]) << i;
+    EXPECT_FALSE(bar->State().Modified);
 }
 
 // "Save" and "Reload" of the menu: the one writes what changed, the other takes it back.

@@ -164,6 +164,36 @@ TEST(LinuxIconSource, DesktopEntriesAndProgramsOnPath)
     EXPECT_EQ(source.ShortcutTarget(icon), QString());
 }
 
+// The desktop's choices come from its mimeapps.list files and the terminal on PATH, each once,
+// and only when an entry for them is installed.
+TEST(LinuxIconSource, DesktopChoices)
+{
+    test::TempDataDir dir;
+    for (const char* id : { "org.example.Web", "org.example.Edit" })
+        dir.Write(QStringLiteral("data/applications/%1.desktop").arg(QLatin1String(id)),
+            "[Desktop Entry]\nType=Application\nName=X\nExec=true\n");
+    dir.Write(QStringLiteral("data/applications/org.example.Term.desktop"),
+        "[Desktop Entry]\nType=Application\nName=T\nExec=x-terminal-emulator -e sh\n");
+    const QString terminal = dir.Write(QStringLiteral("bin/x-terminal-emulator"), "#!/bin/sh\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dir.Write(QStringLiteral("config/mimeapps.list"),
+        "[Added Associations]\ntext/plain=org.example.Web.desktop;\n"
+        "[Default Applications]\nx-scheme-handler/https=missing.desktop;org.example.Web.desktop;\n"
+        "inode/directory=org.example.Web.desktop\n");
+    dir.Write(QStringLiteral("system/applications/mimeapps.list"),
+        "[Default Applications]\ntext/plain=org.example.Edit.desktop\ninode/directory=missing.desktop\n");
+    TEnv env;
+    env.Set("XDG_CONFIG_HOME", dir.FilePath(QStringLiteral("config")).toUtf8());
+    env.Set("XDG_CONFIG_DIRS", dir.FilePath(QStringLiteral("none")).toUtf8());
+    env.Set("XDG_DATA_HOME", dir.FilePath(QStringLiteral("data")).toUtf8());
+    env.Set("XDG_DATA_DIRS", dir.FilePath(QStringLiteral("system")).toUtf8());
+    env.Set("PATH", dir.FilePath(QStringLiteral("bin")).toUtf8() + ":" + qgetenv("PATH"));
+
+    EXPECT_EQ(LinuxIconSource().DesktopChoices(),
+        (QStringList { QStringLiteral("org.example.Web.desktop"), QStringLiteral("org.example.Term.desktop"),
+            QStringLiteral("org.example.Edit.desktop") }));
+}
+
 TEST(LinuxIconSource, IconFilesBySize)
 {
     test::TempDataDir dir;

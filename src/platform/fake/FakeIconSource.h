@@ -47,11 +47,13 @@ public:
         return Names.value(target);
     }
     QString ShortcutTarget(const QString& file) const override { return Targets.value(file); }
+    QStringList DesktopChoices() const override { return Choices; }
 
     QHash<QString, TIcon> ClassIds, Apps, Pictures, FileIcons, Locations, Types;
     // File icons are keyed "file#index#size".
     QHash<QString, QList<int>> Sizes;
     QHash<QString, QString> Names, Targets;
+    QStringList Choices;
     mutable QStringList Asked;
 
 private:

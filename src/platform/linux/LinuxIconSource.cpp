@@ -235,25 +235,95 @@ TIcon LinuxIconSource::FileIcon(const QString& file, int /*index*/, int size) co
     return FromImage(best);
 }
 
-QString LinuxIconSource::ProgramIconName(const QString& program) const
+void LinuxIconSource::ReadProgramEntries() const
 {
-    if (!FProgramIcons) {
-        FProgramIcons.emplace();
+    if (!FPrograms) {
+        FPrograms.emplace();
         const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
         for (const QString& dir : dirs) {
             QDirIterator it(dir, { QStringLiteral("*.desktop") }, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const std::optional<TDesktopEntry> entry = ReadEntry(it.next());
-                if (!entry || entry->Icon.isEmpty() || entry->Hidden)
+                if (!entry || entry->Hidden)
                     continue;
                 const QString exe = EntryProgram(*entry);
                 // Entries listed earlier (the user's) win.
-                if (!exe.isEmpty() && !FProgramIcons->contains(exe))
-                    FProgramIcons->insert(exe, entry->Icon);
+                if (!exe.isEmpty() && !FPrograms->contains(exe))
+                    FPrograms->insert(exe, { it.filePath(), entry->Icon });
             }
         }
     }
-    return FProgramIcons->value(program);
+}
+
+QString LinuxIconSource::ProgramIconName(const QString& program) const
+{
+    ReadProgramEntries();
+    return FPrograms->value(program).Icon;
+}
+
+QString LinuxIconSource::ProgramEntry(const QString& program) const
+{
+    ReadProgramEntries();
+    return FPrograms->value(program).File;
+}
+
+QStringList LinuxIconSource::DesktopChoices() const
+{
+    // mimeapps.list files, the user's first, then the desktop's own variants before the plain one.
+    QStringList lists;
+    QStringList desktops;
+    for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        desktops << d.toLower() + QStringLiteral("-mimeapps.list");
+    desktops << QStringLiteral("mimeapps.list");
+    const QStringList configDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QStringList appDirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+    for (const QStringList* dirs : { &configDirs, &appDirs })
+        for (const QString& dir : *dirs)
+            for (const QString& name : desktops)
+                lists << dir + u'/' + name;
+    for (const QString& dir : appDirs)
+        lists << dir + QStringLiteral("/defaults.list");
+
+    const auto defaultFor = [&](const QStringList& types) -> QString {
+        for (const QString& type : types) {
+            for (const QString& list : lists) {
+                QFile f(list);
+                if (!f.open(QIODevice::ReadOnly) || f.size() > KMaxEntryBytes)
+                    continue;
+                bool inDefaults = false;
+                for (const QByteArray& raw : f.readAll().split('\n')) {
+                    const QString line = QString::fromUtf8(raw).trimmed();
+                    if (line.startsWith(u'[')) {
+                        inDefaults = line == QStringLiteral("[Default Applications]");
+                        continue;
+                    }
+                    if (!inDefaults || !line.startsWith(type + u'='))
+                        continue;
+                    for (const QString& id : line.mid(type.size() + 1).split(u';', Qt::SkipEmptyParts))
+                        if (!LinuxShell::FindDesktopFile(id.trimmed()).isEmpty())
+                            return id.trimmed();
+                }
+            }
+        }
+        return {};
+    };
+
+    QStringList choices;
+    const auto add = [&](const QString& id) {
+        if (!id.isEmpty() && !choices.contains(id))
+            choices << id;
+    };
+    add(defaultFor({ QStringLiteral("x-scheme-handler/https"), QStringLiteral("x-scheme-handler/http"),
+        QStringLiteral("text/html") }));
+    add(defaultFor({ QStringLiteral("inode/directory") }));
+    const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+    if (!terminal.isEmpty()) {
+        const QString file = ProgramEntry(QFileInfo(terminal).canonicalFilePath());
+        if (!file.isEmpty())
+            add(QFileInfo(file).fileName());
+    }
+    add(defaultFor({ QStringLiteral("text/plain") }));
+    return choices;
 }
 
 TIcon LinuxIconSource::LocationIcon(const QString& target, int size) const
@@ -315,6 +385,8 @@ QString LinuxIconSource::DisplayName(const QString& target) const
         const std::optional<TDesktopEntry> entry = ReadEntry(entryFile);
         return entry ? LocalisedName(*entry, Locale()) : QString();
     }
+    if (target.toUpper().contains(QStringLiteral("645FF040-5081-101B-9F08-00AA002F954E")))
+        return QStringLiteral("Trash");
     const QString path = LocalPath(target);
     if (IsUserFolder(path))
         return QFileInfo(Cleaned(path)).fileName();

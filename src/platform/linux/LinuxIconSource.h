@@ -26,6 +26,7 @@ public:
     TIcon TypeIcon(const QString& target, int size) const override;
     QString DisplayName(const QString& target) const override;
     QString ShortcutTarget(const QString& file) const override;
+    QStringList DesktopChoices() const override;
 
     // An icon of the theme by name, or a picture file when `icon` is an absolute path.
     static QImage ThemeIcon(const QString& icon, int size);
@@ -35,8 +36,15 @@ public:
 private:
     // The Icon of the desktop entry whose program is `program` (an absolute path).
     QString ProgramIconName(const QString& program) const;
+    // The desktop entry file whose program is `program`.
+    QString ProgramEntry(const QString& program) const;
+    void ReadProgramEntries() const;
 
-    mutable std::optional<QHash<QString, QString>> FProgramIcons;
+    struct TProgramEntry {
+        QString File;
+        QString Icon;
+    };
+    mutable std::optional<QHash<QString, TProgramEntry>> FPrograms;
 };
 
 } // namespace qb
