@@ -778,6 +778,36 @@ TEST_F(QuillbarDropTest, DroppedFilesBecomeButtonsOrAreOpenedOrTrashed)
     EXPECT_EQ(Shell.OpenedWith.size(), 2);
 }
 
+// Held over the switcher for more than 1103 ms, a drag turns the page, so it can reach the others.
+TEST_F(QuillbarDropTest, HoveringOverTheSwitcherTurnsThePage)
+{
+    const QString file = Exe.Write(QStringLiteral("docs/a.txt"), "x");
+    auto bar = Started("[Size]\r\nBanks=3\r\n[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
+    std::unique_ptr<QMimeData> data(Files({ file }));
+    const QPoint switcher = QPoint(4, bar->Window()->height() / 2);
+    const Qt::DropActions allowed = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(switcher, allowed, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar->Window(), &enter);
+    const auto moveAfter = [&](int ms) {
+        Clock.Advance(ms);
+        QDragMoveEvent move(switcher, allowed, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar->Window(), &move);
+        EXPECT_FALSE(move.isAccepted()) << "no drop on the switcher";
+    };
+    moveAfter(600);
+    moveAfter(503);
+    EXPECT_EQ(bar->CurPage(), 0) << "turned at 1103 ms";
+    moveAfter(1);
+    EXPECT_EQ(bar->CurPage(), 1);
+    // The hover starts anew.
+    moveAfter(1000);
+    EXPECT_EQ(bar->CurPage(), 1);
+    moveAfter(1104);
+    EXPECT_EQ(bar->CurPage(), 2);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(bar->Window(), &leave);
+}
+
 TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
 {
     QImage page(48, 48, QImage::Format_ARGB32);
