@@ -70,6 +70,7 @@ TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     connect(&FTimer1, &QTimer::timeout, this, &TQuillbar1::Timer1Timer);
     connect(&FTimer2, &QTimer::timeout, this, &TQuillbar1::Timer2Timer);
     connect(&FTimer3, &QTimer::timeout, this, &TQuillbar1::Timer3Timer);
+    connect(&FIconTimer, &QTimer::timeout, this, &TQuillbar1::IconAnimationTick);
     FLabelTimer.setSingleShot(true);
     connect(&FLabelTimer, &QTimer::timeout, this, [this] {
         if (FState.Closing || FSettings.FontSize <= 0 || FTextLater)
@@ -352,6 +353,7 @@ void TQuillbar1::Finish()
     FSlideTimer.stop();
     FRubberTimer.stop();
     FLabelTimer.stop();
+    FIconTimer.stop();
     if (FTickDuties.KeepAwake)
         FServices.Display.SetKeepAwake(false);
 

@@ -116,6 +116,12 @@ public:
     void Timer2Timer();
     // The one-second tick: visibility duties (and, later, the live tiles).
     void Timer3Timer();
+    // Pops `picture` in (the float layer's Tag +1) or out (-1) over `button`'s cell, one frame
+    // per tick of its timer; the page takes input as usual meanwhile.
+    void AnimateIcon(const TBitmap32& picture, int button);
+    void IconAnimationTick();
+    bool IconAnimationRunning() const { return FIconTimer.isActive(); }
+    const TBitmapLayer& FloatLayer() const { return FFloatLayer; }
     // The monitors changed; the work area of one changed.
     void DisplayChanged();
     void WorkAreaChanged();
@@ -370,6 +376,10 @@ private:
     QTimer FTimer1; // auto-hide check
     QTimer FTimer2; // auto-opacity
     QTimer FTimer3; // the one-second tick
+    QTimer FIconTimer; // the icon pop
+    TBitmap32 FIconPicture;
+    QPointF FIconCentre;
+    int FIconStep = 0;
 };
 
 } // namespace qb

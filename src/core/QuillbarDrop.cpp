@@ -3,7 +3,9 @@
 
 #include "core/Quillbar.h"
 #include "platform/IInput.h"
+#include "toolbar/IconAnimation.h"
 #include "toolbar/Layout.h"
+#include "toolbar/OverlayGeometry.h"
 
 #include <QDir>
 
@@ -28,6 +30,52 @@ void TQuillbar1::RegisterDropTarget()
     if (!FDrop)
         FDrop = std::make_unique<TBarDrop>(*this);
     FWindow->SetDropEvents(FDrop.get());
+}
+
+void TQuillbar1::AnimateIcon(const TBitmap32& picture, int button)
+{
+    if (FFloatLayer.Tag == 0 || FLayout.CellsPerPage <= 0 || picture.IsEmpty())
+        return;
+    FIconPicture = picture;
+    FIconPicture.SetResampler(TResamplerKind::Linear);
+    FIconPicture.SetDrawMode(TDrawMode::Opaque);
+    const QRect cell = FLayout.CalcRect(button % FLayout.CellsPerPage);
+    FIconCentre = QPointF(cell.left() + FLayout.IconW / 2, cell.top() + FLayout.IconH / 2);
+    FIconStep = 0;
+    FFloatButton = -1;
+    FIconTimer.start(KIconAnimationFrameMs);
+}
+
+void TQuillbar1::IconAnimationTick()
+{
+    if (FFloatLayer.Tag == 0 || FIconStep >= KIconAnimationFrames) {
+        FIconTimer.stop();
+        return;
+    }
+    const TIconFrame frame = IconAnimationFrame(FFloatLayer.Tag, FIconStep, FLayout.IconW, FLayout.IconH);
+    TBitmap32 sized(std::max(frame.Width, 1), std::max(frame.Height, 1), 0);
+    sized.Draw(sized.BoundsRect(), FIconPicture.BoundsRect(), FIconPicture);
+    TTurnedLayer turned
+        = TurnedLayer(sized, QPointF(sized.Width() / 2.0, sized.Height() / 2.0), frame.Angle, FIconCentre);
+    FFloatLayer.Bitmap = std::move(turned.Picture);
+    FFloatLayer.Bitmap.SetDrawMode(TDrawMode::Blend);
+    FFloatLayer.Bitmap.SetMasterAlpha(frame.MasterAlpha);
+    FFloatLayer.Position = turned.TopLeft;
+    FFloatLayer.Visible = true;
+    if (frame.PlayUp)
+        DoClick(QStringLiteral("UP"));
+    ++FIconStep;
+    if (FIconStep < KIconAnimationFrames) {
+        ShowPicture();
+        return;
+    }
+    // The last frame ends the pop: the page shows the picture in its place.
+    FIconTimer.stop();
+    FFloatLayer.Visible = false;
+    FFloatLayer.Bitmap.SetMasterAlpha(255);
+    FFloatLayer.Tag = 0;
+    DrawBank(QString());
+    NudgePointer();
 }
 
 void TQuillbar1::FillFirstPage()
@@ -190,6 +238,16 @@ void TBarDrop::SetModified()
 void TBarDrop::DrawBank()
 {
     FBar.DrawBank(QString());
+}
+
+void TBarDrop::AnimateIcon(int button)
+{
+    FBar.FFloatLayer.Tag = 1;
+    FBar.AnimateIcon(FBar.FIcons.GetBitmap(button), button);
+    if (!FBar.IconAnimationRunning()) {
+        FBar.FFloatLayer.Tag = 0;
+        FBar.DrawBank(QString());
+    }
 }
 
 QString TBarDrop::DataDir() const

@@ -36,6 +36,7 @@ public:
     void DoClick(const QString& cue) override;
     void SetModified() override;
     void DrawBank() override;
+    void AnimateIcon(int button) override;
     QString DataDir() const override;
     QString ExeDir() const override;
 

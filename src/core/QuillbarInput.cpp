@@ -173,6 +173,8 @@ void TQuillbar1::MenuClick(const QString& item)
 
 void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)
 {
+    if (FFloatLayer.Tag != 0)
+        return; // a picture pops on the layer
     MakeHover(cell, bitmapPoint);
     ShowPicture();
 }
@@ -192,7 +194,7 @@ void TQuillbar1::MakeHover(int cell, QPoint bitmapPoint)
 void TQuillbar1::HideFloatLayer()
 {
     FFloatButton = -1;
-    if (!FFloatLayer.Visible)
+    if (!FFloatLayer.Visible || FFloatLayer.Tag != 0)
         return;
     // What the layer showed stays on the screen until the bar is drawn again.
     FFloatLayer.Visible = false;

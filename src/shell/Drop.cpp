@@ -383,9 +383,11 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
         return;
     }
 
-    if (SetPicture(button, rec, t)) {
+    // The new picture grows in over the page as it was; the page is drawn anew at the pop's end.
+    const bool popping = SetPicture(button, rec, t);
+    if (popping) {
         FHost.SetModified();
-        FHost.DrawBank();
+        FHost.AnimateIcon(button);
         FHost.BringToFront();
     }
 
@@ -413,7 +415,8 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
     created.Hint = hint;
     buttons[button] = created;
     FHost.SetModified();
-    FHost.DrawBank();
+    if (!popping)
+        FHost.DrawBank();
 }
 
 } // namespace qb

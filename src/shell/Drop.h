@@ -91,6 +91,8 @@ public:
     virtual void DoClick(const QString& cue) = 0;
     virtual void SetModified() = 0;
     virtual void DrawBank() = 0;
+    // Grows the button's new picture in, then draws the page.
+    virtual void AnimateIcon(int button) = 0;
     // Where "./" targets start and the program's folder.
     virtual QString DataDir() const = 0;
     virtual QString ExeDir() const = 0;

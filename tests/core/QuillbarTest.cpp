@@ -14,6 +14,7 @@
 #include "storage/ButtonList.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
+#include "toolbar/IconAnimation.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -870,6 +871,73 @@ TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
     DragAndDrop(*bar, 3, text);
     EXPECT_EQ(bar->Buttons()[3].Path, QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop"));
     EXPECT_EQ(bar->Buttons()[3].Hint, QStringLiteral("Editor"));
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(IconAnimationFrame, GrowsAndShrinksOverSixteenFrames)
+{
+    const struct {
+        int Direction, Step, Size, Alpha;
+        double Angle;
+        bool Up;
+    } rows[] = {
+        { 1, 0, 2, 12, 60, false },
+        { 1, 13, 28, 168, 8, false },
+        { 1, 14, 30, 180, 4, true },
+        { 1, 15, 32, 192, 0, false },
+        { -1, 0, 32, 192, 5, false },
+        { -1, 15, 2, 12, 65, false },
+    };
+    for (const auto& row : rows) {
+        const TIconFrame frame = IconAnimationFrame(row.Direction, row.Step, 32, 32);
+        SCOPED_TRACE(testing::Message() << row.Direction << " " << row.Step);
+        EXPECT_EQ(frame.Width, row.Size);
+        EXPECT_EQ(frame.Height, row.Size);
+        EXPECT_EQ(frame.MasterAlpha, row.Alpha);
+        EXPECT_DOUBLE_EQ(frame.Angle, row.Angle);
+        EXPECT_EQ(frame.PlayUp, row.Up);
+    }
+}
+
+// A new picture pops in over its button, one frame per tick, with the feedback sound near its
+// end; the hover does not take the layer meanwhile.
+TEST_F(QuillbarDropTest, ANewPicturePopsIn)
+{
+    const QString file = Exe.Write(QStringLiteral("docs/a.txt"), "x");
+    QImage typeIcon(256, 256, QImage::Format_ARGB32);
+    typeIcon.fill(0xFF3060C0);
+    Icons.Types[file] = { typeIcon, {} };
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    std::unique_ptr<QMimeData> data(Files({ file }));
+    DragAndDrop(*bar, 5, *data);
+    ASSERT_TRUE(bar->IconAnimationRunning());
+    EXPECT_EQ(bar->FloatLayer().Tag, 1);
+
+    // The feedback cue "UP" plays the click sound.
+    const auto ups = [&] { return Sound.Played.count(QStringLiteral(":/sounds/CLICK.wav")); };
+    const qsizetype upsBefore = ups();
+    const QRect cell = bar->Layout().CalcRect(5);
+    for (int step = 0; step < 15; ++step) {
+        bar->IconAnimationTick();
+        ASSERT_TRUE(bar->FloatLayer().Visible) << step;
+        EXPECT_EQ(bar->FloatLayer().Bitmap.MasterAlpha(), 12 * (step + 1));
+        // Turned about the icon's centre.
+        const QRect shown(bar->FloatLayer().Position, bar->FloatLayer().Bitmap.BoundsRect().size());
+        EXPECT_LE(std::abs(shown.center().x() - cell.center().x()), 1) << step;
+        EXPECT_EQ(ups(), upsBefore + (step >= 14 ? 1 : 0)) << step;
+        bar->ShowHoverLayer(0, QPoint(20, 20));
+        EXPECT_EQ(bar->FloatLayer().Tag, 1);
+    }
+    bar->IconAnimationTick();
+    EXPECT_FALSE(bar->IconAnimationRunning());
+    EXPECT_FALSE(bar->FloatLayer().Visible);
+    EXPECT_EQ(bar->FloatLayer().Tag, 0);
+    EXPECT_EQ(bar->FloatLayer().Bitmap.MasterAlpha(), 255);
 }
 
 } // namespace
