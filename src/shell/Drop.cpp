@@ -396,8 +396,13 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
         if (!url.isEmpty())
             t = url;
     }
-    if (!IsEmptyType(entry))
+    // A picture dropped as data names nothing to start: only the picture changes.
+    if (!IsEmptyType(entry) || t.isEmpty()) {
+        if (popping)
+            return;
+        FHost.DrawBank();
         return;
+    }
 
     QString hint = rec.DisplayName;
     if (hint.isEmpty() && !rec.ImageURL.isEmpty())

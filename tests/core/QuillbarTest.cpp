@@ -864,6 +864,15 @@ TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
     DragAndDrop(*bar, 2, local);
     EXPECT_EQ(bar->Buttons()[2].Hint, QStringLiteral("example.org"));
 
+    // A picture dragged as data becomes the picture of the button, which stays empty.
+    QMimeData image;
+    QImage dropped(20, 10, QImage::Format_ARGB32);
+    dropped.fill(0xFF40C040);
+    image.setImageData(dropped);
+    EXPECT_EQ(DragAndDrop(*bar, 6, image), Qt::CopyAction);
+    EXPECT_TRUE(bar->Buttons()[6].IsEmpty());
+    EXPECT_EQ(bar->Icons().GetBitmap(6), TBitmap32(side, side, 0xFF40C040));
+
     // Plain text that is no address or file is taken as an application id.
     QMimeData text;
     text.setText(QStringLiteral("org.example.Editor.desktop"));
