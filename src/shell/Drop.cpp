@@ -368,7 +368,7 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
             return;
         }
         if (entry.Flags.contains(QStringLiteral("Disabled"))
-            || entry.Flags.contains(QStringLiteral("Protected")))
+            || entry.Flags.contains(QStringLiteral("Protected")) || t.isEmpty())
             return;
         const QString verb = entry.Flags.contains(QStringLiteral("Admin")) ? QStringLiteral("RUNAS")
                                                                            : QStringLiteral("OPEN");

@@ -777,6 +777,12 @@ TEST_F(QuillbarDropTest, DroppedFilesBecomeButtonsOrAreOpenedOrTrashed)
     EXPECT_EQ(Shell.Trashed, (QStringList { plain, odd }));
     EXPECT_EQ(DragAndDrop(*bar, 4, *two), Qt::IgnoreAction);
     EXPECT_EQ(Shell.OpenedWith.size(), 2);
+
+    // A picture dragged as data names nothing a program could open.
+    QMimeData image;
+    image.setImageData(typeIcon);
+    DragAndDrop(*bar, 2, image);
+    EXPECT_EQ(Shell.OpenedWith.size(), 2);
 }
 
 // Held over the switcher for more than 1103 ms, a drag turns the page, so it can reach the others.
