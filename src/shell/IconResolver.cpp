@@ -65,7 +65,10 @@ bool StorePicture(const QImage& picture, int side, TBitmap32& image)
         return false;
     TBitmap32 work = TBitmap32::FromImage(picture);
     work.SetDrawMode(TDrawMode::Opaque);
-    work.SetResampler(TResamplerKind::Linear);
+    // Reduced to less than half, a picture is averaged over boxes, as fine as linear filtering
+    // there and much quicker on a photo.
+    const bool large = work.Width() > 2 * side || work.Height() > 2 * side;
+    work.SetResampler(large ? TResamplerKind::Draft : TResamplerKind::Linear);
     TBitmap32 result(side, side, 0);
     result.Draw(result.BoundsRect(), work.BoundsRect(), work);
     image = std::move(result);

@@ -91,6 +91,8 @@ TEST(SetButtonIcon, AsksTheSourcesInOrder)
                 s.Locations[picture] = SolidIcon(32, KLocation);
             },
             KPicture, 20 },
+        { "a large picture is reduced to the button", picture,
+            [&](FakeIconSource& s) { s.Pictures[picture] = SolidIcon(300, KPicture); }, KPicture, 32 },
         { "an icon file: the first size from the setting upwards", ico, allFileIcons, KFile48 },
         { "Caps Lock: the largest size, kept", ico, allFileIcons, KFile256, 256, true },
         { "only smaller sizes: the largest of them", ico,
