@@ -128,6 +128,32 @@ void StreamSeeds(const QString& corpus)
     Write(corpus, "fuzz_read_maps", "foreign-blob.stream", mixed + size + foreign);
 }
 
+// What file managers and browsers offer when something is dragged from them.
+void DragSeeds(const QString& corpus)
+{
+    const auto fields = [](std::initializer_list<QByteArray> parts) {
+        QByteArray joined;
+        for (const QByteArray& part : parts)
+            joined += part + '\0';
+        joined.chop(1);
+        return joined;
+    };
+    Write(corpus, "fuzz_drag_data", "files.bin",
+        fields({ "file:///home/u/a%20b.txt\r\nfile:///home/u/Pictures\r\n" }));
+    Write(corpus, "fuzz_drag_data", "link.bin",
+        fields({ "https://www.example.org/news?id=1\r\n", "https://www.example.org/news?id=1\nNews", {}, {},
+            "https://www.example.org/news?id=1" }));
+    QByteArray moz;
+    for (const QChar c : QStringLiteral("https://example.org/\nExample"))
+        moz.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    Write(corpus, "fuzz_drag_data", "moz-url.bin", fields({ {}, {}, moz }));
+    Write(corpus, "fuzz_drag_data", "picture.bin",
+        fields({ "https://example.org/gallery\r\n", {}, {},
+            "<html><!--StartFragment--><img alt='x' src=\"https://cdn.example.org/p/sun.jpg?w=1\">"
+            "<!--EndFragment--></html>" }));
+    Write(corpus, "fuzz_drag_data", "text.bin", fields({ {}, {}, {}, {}, "org.example.App.desktop" }));
+}
+
 void IniSeeds(const QString& corpus)
 {
     qb::TMiniIni settings;
@@ -239,6 +265,7 @@ int main(int argc, char** argv)
     const QString corpus = QString::fromLocal8Bit(argv[1]);
     BmpSeeds(corpus);
     StreamSeeds(corpus);
+    DragSeeds(corpus);
     IniSeeds(corpus);
     ButtonLineSeeds(corpus);
     MenuSeeds(corpus);

@@ -22,11 +22,13 @@
 #include "platform/linux/LinuxDesktopWindows.h"
 #include "platform/linux/LinuxDisplay.h"
 #include "platform/linux/LinuxHotKeys.h"
+#include "platform/linux/LinuxIconSource.h"
 #include "platform/linux/LinuxInput.h"
 #include "platform/linux/LinuxPower.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSound.h"
+#include "shell/NetPictureFetch.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "storage/MiniIni.h"
@@ -877,7 +879,10 @@ int Run(TProbeApp& app, const TOptions& options)
     LinuxDisplay display;
     LinuxDesktopWindows windows;
     LinuxInput input;
-    const TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows, input };
+    LinuxIconSource icons;
+    TNetPictureFetch pictures;
+    const TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows, input,
+        icons, pictures };
     TProgramFile program { dir.filePath(QStringLiteral("quillbar")), dir.filePath(QStringLiteral("user")),
         {} };
 

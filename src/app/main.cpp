@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxDesktopWindows.h"
 #include "platform/linux/LinuxDisplay.h"
 #include "platform/linux/LinuxHotKeys.h"
+#include "platform/linux/LinuxIconSource.h"
 #include "platform/linux/LinuxInput.h"
 #include "platform/linux/LinuxPower.h"
 #include "platform/linux/LinuxSession.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/LinuxSound.h"
 #include "platform/linux/QtPlatformChoice.h"
 #include "platform/linux/QtScreenCapture.h"
+#include "shell/NetPictureFetch.h"
 
 #include <QLockFile>
 
@@ -109,10 +111,12 @@ int main(int argc, char** argv)
         qb::LinuxDisplay display;
         qb::LinuxDesktopWindows windows;
         qb::LinuxInput input;
+        qb::LinuxIconSource icons;
+        qb::TNetPictureFetch pictures;
         qb::LinuxBrightness brightness;
         qb::QtScreenCapture capture;
         const qb::TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows,
-            input, &brightness, &capture };
+            input, icons, pictures, &brightness, &capture };
 
         qb::TQuillbar1 bar(services, { programFile });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);

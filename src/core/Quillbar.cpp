@@ -4,6 +4,7 @@
 #include "core/Autostart.h"
 #include "core/PopupHost.h"
 #include "notify/Popups.h"
+#include "core/QuillbarDrop.h"
 #include "platform/IClock.h"
 #include "platform/IDisplay.h"
 #include "platform/IHotKeys.h"
@@ -72,6 +73,7 @@ TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     connect(&FTimer1, &QTimer::timeout, this, &TQuillbar1::Timer1Timer);
     connect(&FTimer2, &QTimer::timeout, this, &TQuillbar1::Timer2Timer);
     connect(&FTimer3, &QTimer::timeout, this, &TQuillbar1::Timer3Timer);
+    connect(&FIconTimer, &QTimer::timeout, this, &TQuillbar1::IconAnimationTick);
     FLabelTimer.setSingleShot(true);
     connect(&FLabelTimer, &QTimer::timeout, this, [this] {
         if (FState.Closing || FSettings.FontSize <= 0 || FTextLater)
@@ -142,6 +144,8 @@ void TQuillbar1::StartUp()
 {
     MigrateFirstRun(FLoc);
     QDir::setCurrent(FLoc.DataDir);
+    const bool firstRun = !QFileInfo::exists(FLoc.DataDir + FLoc.IniName)
+        && !QFileInfo::exists(FLoc.DataDir + KIconListIni) && !QFileInfo::exists(FLoc.DataDir + KIconListTxt);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         FLayout.SetDpiScale(DpiScaleFromDpi(screen->logicalDotsPerInch()));
 
@@ -163,6 +167,8 @@ void TQuillbar1::StartUp()
 
     MakeMarkers();
     FState.Modified = false;
+    if (firstRun)
+        FillFirstPage();
     // Loading the fonts for the first text (the switcher's arrow, the labels) takes longer than
     // drawing the rest of the page: the first picture goes without text, and the first
     // activation, once that picture is on the screen, draws the page whole.
@@ -352,6 +358,7 @@ void TQuillbar1::Finish()
     FSlideTimer.stop();
     FRubberTimer.stop();
     FLabelTimer.stop();
+    FIconTimer.stop();
     if (FTickDuties.KeepAwake)
         FServices.Display.SetKeepAwake(false);
 

@@ -7,6 +7,7 @@
 #include "menu/MenuCommands.h"
 #include "menu/MenuDescription.h"
 #include "raster/Bitmap32.h"
+#include "shell/IconResolver.h"
 #include "shell/Launcher.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
@@ -42,6 +43,8 @@ class IClock;
 class IDesktopWindows;
 class IDisplay;
 class IHotKeys;
+class IIconSource;
+class IPictureFetch;
 class IInput;
 class IPower;
 class IScreenCapture;
@@ -60,6 +63,8 @@ struct TBarServices {
     IDisplay& Display;
     IDesktopWindows& Windows;
     IInput& Input;
+    IIconSource& Icons;
+    IPictureFetch& Pictures;
     // Null: no monitor's brightness can be changed.
     IBrightness* Brightness = nullptr;
     // Null: the screen cannot be read.
@@ -82,6 +87,7 @@ class TBarPopupHost;
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
 class TOverlay1;
+class TBarDrop;
 class TMenuHostAdapter;
 class TToolWindows;
 
@@ -129,6 +135,15 @@ public:
     void Timer2Timer();
     // The one-second tick: visibility duties (and, later, the live tiles).
     void Timer3Timer();
+    // Pops `picture` in (direction +1) or out (-1) over `button`'s cell, one frame per tick of
+    // its timer, the direction held in the float layer's Tag; the page takes input as usual
+    // meanwhile. Without a picture or a cell the page is simply drawn anew.
+    void AnimateIcon(const TBitmap32& picture, int button, int direction);
+    // What a button's picture is asked for now: the icon sizes, Caps Lock and Shift.
+    TIconRequest IconRequest() const;
+    void IconAnimationTick();
+    bool IconAnimationRunning() const { return FIconTimer.isActive(); }
+    const TBitmapLayer& FloatLayer() const { return FFloatLayer; }
     // The monitors changed; the work area of one changed.
     void DisplayChanged();
     void WorkAreaChanged();
@@ -310,16 +325,20 @@ private:
     void MenuClosed();
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no skin or language support, no network popups, call monitor or update check
-    // and no drop target. Each does nothing until its subsystem comes; the order of the
-    // sequences is already the one they take their place in.
+    // there is no skin or language support, no network popups, call monitor or update check.
+    // Each does nothing until its subsystem comes; the order of the sequences is already the
+    // one they take their place in.
     void LoadSkin() { }
     void LoadLanguage() { }
     void OpenUdp() { }
     void TryFritzConnect() { }
     void StartUpdateCheck() { }
-    void RegisterDropTarget() { }
     void CloseNetwork() { }
+    // Takes drops from other programs on the bar window (QuillbarDrop.cpp).
+    void RegisterDropTarget();
+    // A new user's first page: the desktop's own choices, the trash and the home folder.
+    void FillFirstPage();
+    friend class TBarDrop;
 
     TBarServices FServices;
     TProgramFile FProgram;
@@ -342,6 +361,7 @@ private:
     std::unique_ptr<TOverlay1> FOverlay;
     std::unique_ptr<TToolWindows> FTools;
     std::unique_ptr<QSystemTrayIcon> FTrayIcon;
+    std::unique_ptr<TBarDrop> FDrop; // after FWindow: goes first
     QTimer FRubberTimer; // the drag animation
     bool FCaptured = false;
     bool FButtonHeld = false;
@@ -412,6 +432,10 @@ private:
     QTimer FTimer1; // auto-hide check
     QTimer FTimer2; // auto-opacity
     QTimer FTimer3; // the one-second tick
+    QTimer FIconTimer; // the icon pop
+    TBitmap32 FIconPicture;
+    QPointF FIconCentre;
+    int FIconStep = 0;
 };
 
 // What the menu commands ask of the bar, carried out by it (QuillbarMenu.cpp).

@@ -162,6 +162,8 @@ void TQuillbar1::LaunchButton(int cell, const TShiftState& keys)
 
 void TQuillbar1::ShowHoverLayer(int cell, QPoint bitmapPoint)
 {
+    if (FFloatLayer.Tag != 0)
+        return; // a picture pops on the layer
     MakeHover(cell, bitmapPoint);
     ShowPicture();
 }
@@ -181,7 +183,7 @@ void TQuillbar1::MakeHover(int cell, QPoint bitmapPoint)
 void TQuillbar1::HideFloatLayer()
 {
     FFloatButton = -1;
-    if (!FFloatLayer.Visible)
+    if (!FFloatLayer.Visible || FFloatLayer.Tag != 0)
         return;
     // What the layer showed stays on the screen until the bar is drawn again.
     FFloatLayer.Visible = false;

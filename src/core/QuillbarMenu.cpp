@@ -102,14 +102,15 @@ QImage TMenuHostAdapter::MenuIcon(const TMenuImage& image, int)
     return {};
 }
 
-void TMenuHostAdapter::SetButtonIcon(const QString&, int)
+void TMenuHostAdapter::SetButtonIcon(const QString& target, int button)
 {
-    // The natural image of a target comes from the icon source, which the bar does not have yet.
+    if (button >= 0 && button < FBar.FIcons.Count())
+        qb::SetButtonIcon(FBar.FServices.Icons, target, 0, FBar.IconRequest(), FBar.FIcons.GetBitmap(button));
 }
 
-void TMenuHostAdapter::AnimateIcon(const TBitmap32&, int, int)
+void TMenuHostAdapter::AnimateIcon(const TBitmap32& picture, int button, int direction)
 {
-    // The pop animation of a changed picture comes with the icon source.
+    FBar.AnimateIcon(picture, button, direction);
 }
 
 } // namespace qb

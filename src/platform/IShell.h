@@ -20,6 +20,12 @@ public:
     virtual bool Open(const QString& target, const QString& verb, const QString& params,
         const QString& folder, TShowState show)
         = 0;
+    // Opens one document (a path or an address, never split or read as several) with `program`,
+    // which is named as for Open: a program file, a command on PATH, a desktop entry or id.
+    // Returns false when nothing could be started.
+    virtual bool OpenWith(
+        const QString& program, const QString& verb, const QString& document, const QString& folder)
+        = 0;
     // Moves a file or folder to the trash; false when that failed.
     virtual bool MoveToTrash(const QString& path) = 0;
     // Shows the desktop (hides every window) or restores the windows.

@@ -136,3 +136,43 @@ void TBarWindow::closeEvent(QCloseEvent* event)
 }
 
 } // namespace qb
+
+namespace qb {
+
+void TBarWindow::SetDropEvents(IBarDropEvents* events)
+{
+    FDropEvents = events;
+    setAcceptDrops(events != nullptr);
+}
+
+void TBarWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (FDropEvents)
+        FDropEvents->BarDragEnter(*event);
+    else
+        event->ignore();
+}
+
+void TBarWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (FDropEvents)
+        FDropEvents->BarDragMove(*event);
+    else
+        event->ignore();
+}
+
+void TBarWindow::dragLeaveEvent(QDragLeaveEvent* /*event*/)
+{
+    if (FDropEvents)
+        FDropEvents->BarDragLeave();
+}
+
+void TBarWindow::dropEvent(QDropEvent* event)
+{
+    if (FDropEvents)
+        FDropEvents->BarDrop(*event);
+    else
+        event->ignore();
+}
+
+} // namespace qb

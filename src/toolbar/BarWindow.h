@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QWidget>
 
@@ -27,6 +29,17 @@ public:
     virtual void BarCloseRequested() = 0;
 };
 
+// Receives what is dragged over the bar window from other programs. Implemented by the bar's
+// drop target; each handler accepts or ignores the event.
+class IBarDropEvents {
+public:
+    virtual ~IBarDropEvents() = default;
+    virtual void BarDragEnter(QDragEnterEvent& event) = 0;
+    virtual void BarDragMove(QDragMoveEvent& event) = 0;
+    virtual void BarDragLeave() = 0;
+    virtual void BarDrop(QDropEvent& event) = 0;
+};
+
 // The bar's window: frameless, optionally top-most, kept out of the task bar unless asked. It
 // shows the page picture stretched over its whole client area (so the window size is the
 // picture's natural size times the zoom) and hands every pointer and key event to its owner.
@@ -43,6 +56,8 @@ public:
     // While the bar slides or is slid out the window shows only part of the picture: drawn at
     // `fullSize` against the window side(s) in `alignment`. An empty alignment fills the window.
     void SetPictureAlignment(Qt::Alignment alignment, QSize fullSize);
+    // Takes drops from other programs and hands them to `events` (null: no more drops).
+    void SetDropEvents(IBarDropEvents* events);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,9 +72,14 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     IBarWindowEvents& FEvents;
+    IBarDropEvents* FDropEvents = nullptr;
     QImage FPicture;
     bool FPainted = false;
     Qt::Alignment FAlignment;

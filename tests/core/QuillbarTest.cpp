@@ -5,18 +5,23 @@
 #include "platform/fake/FakeDesktopWindows.h"
 #include "platform/fake/FakeDisplay.h"
 #include "platform/fake/FakeHotKeys.h"
+#include "platform/fake/FakeIconSource.h"
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakePower.h"
 #include "platform/fake/FakeShell.h"
 #include "platform/fake/FakeSound.h"
+#include "shell/PictureFetch.h"
 #include "storage/ButtonList.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
+#include "toolbar/IconAnimation.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -25,6 +30,13 @@
 
 namespace qb {
 namespace {
+
+// Keeps the pictures asked for; the test answers them.
+class FakePictureFetch final : public IPictureFetch {
+public:
+    void Fetch(const QUrl& address, TDone done) override { Asked.append({ address, std::move(done) }); }
+    QList<QPair<QUrl, TDone>> Asked;
+};
 
 // A bar on fake services, its program file in a temporary folder.
 class QuillbarTest : public ::testing::Test {
@@ -72,11 +84,15 @@ protected:
     FakeDisplay Display;
     FakeDesktopWindows Windows;
     FakeInput Input;
-    TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input };
+    FakeIconSource Icons;
+    FakePictureFetch Pictures;
+    TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input, Icons,
+        Pictures };
 };
 
 TEST_F(QuillbarTest, StartsWithDefaultsAndWritesNothingWhenNothingChanged)
 {
+    Exe.Write(QStringLiteral("quillbar.ini"), "");
     auto bar = Make();
     bar->FormCreate();
     EXPECT_EQ(bar->Locations().DataDir, Exe.Path());
@@ -94,7 +110,8 @@ TEST_F(QuillbarTest, StartsWithDefaultsAndWritesNothingWhenNothingChanged)
     EXPECT_TRUE(test::WaitFor([&] { return Sound.Played.contains(QStringLiteral(":/sounds/LTING.wav")); }));
 
     CloseAndFinish(*bar);
-    EXPECT_EQ(DataFiles(), QStringList { QStringLiteral("quillbar") });
+    EXPECT_EQ(DataFiles(), (QStringList { QStringLiteral("quillbar"), QStringLiteral("quillbar.ini") }));
+    EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).isEmpty());
     EXPECT_TRUE(HotKeys.Registered.isEmpty());
     EXPECT_FALSE(bar->Window()->isVisible());
 }
@@ -500,6 +517,7 @@ TEST_F(QuillbarTest, OneSecondTickAsksOnlyWhatThatSecondNeeds)
 // Once shutdown has begun, "Save" and "Reload" find no settings store and do nothing.
 TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
 {
+    Exe.Write(QStringLiteral("IconList.ini"), "");
     auto bar = Make();
     bar->FormCreate();
     bar->Show();
@@ -508,7 +526,52 @@ TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
     bar->MenuClick(QStringLiteral("Reload"));
     bar->SaveNow();
     bar->Reload();
-    EXPECT_EQ(DataFiles(), QStringList { QStringLiteral("quillbar") });
+    EXPECT_EQ(DataFiles(), (QStringList { QStringLiteral("IconList.ini"), QStringLiteral("quillbar") }));
+    EXPECT_TRUE(Exe.Read(QStringLiteral("IconList.ini")).isEmpty());
+}
+
+// A new user meets the desktop's own choices, the trash and the home folder on the first page;
+// they are saved like any change, and a data folder that exists is left as it is.
+TEST_F(QuillbarTest, FirstStartFillsTheFirstPageFromTheDesktop)
+{
+    const QString browser = QStringLiteral("org.example.Browser.desktop");
+    const QString trash = QStringLiteral("::{645FF040-5081-101B-9F08-00AA002F954E}");
+    Icons.Choices = { browser, QStringLiteral("org.example.Editor.desktop") };
+    QImage logo(64, 64, QImage::Format_ARGB32);
+    logo.fill(0xFF2080F0);
+    Icons.Apps[browser] = { logo, {} };
+    Icons.Names[QStringLiteral("shell:AppsFolder\\") + browser] = QStringLiteral("Browser");
+    Icons.Names[trash] = QStringLiteral("Trash");
+    Icons.ClassIds[QStringLiteral("{645FF040-5081-101B-9F08-00AA002F954E}")] = { logo, {} };
+
+    const QStringList paths { QStringLiteral("shell:AppsFolder\\") + browser,
+        QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop"), trash, QDir::homePath() };
+    {
+        auto bar = Make();
+        bar->FormCreate();
+        for (int i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(bar->Buttons()[i].BType, QStringLiteral("Exec")) << i;
+            EXPECT_EQ(bar->Buttons()[i].Path, paths[i]) << i;
+        }
+        EXPECT_TRUE(bar->Buttons()[paths.size()].IsEmpty());
+        EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("Browser"));
+        EXPECT_EQ(bar->Buttons()[2].Hint, QStringLiteral("Trash"));
+        EXPECT_EQ(bar->Buttons()[3].Hint, QDir(QDir::homePath()).dirName());
+        const int side = bar->Layout().IconW;
+        EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF2080F0));
+        EXPECT_TRUE(bar->State().Modified);
+        bar->Show();
+        CloseAndFinish(*bar);
+    }
+    ASSERT_TRUE(Exe.Exists(QStringLiteral("IconList.ini")));
+
+    // The next start finds the folder and fills nothing.
+    Icons.Choices = { QStringLiteral("org.example.Other.desktop") };
+    auto bar = Make();
+    bar->FormCreate();
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(bar->Buttons()[i].Path, paths[i]) << i;
+    EXPECT_FALSE(bar->State().Modified);
 }
 
 // "Save" and "Reload" of the menu: the one writes what changed, the other takes it back.
@@ -684,6 +747,319 @@ TEST_F(QuillbarTest, TheSlideSoundsAtItsEnd)
     bar->SlideTick();
     EXPECT_TRUE(bar->Docking().SlidOut);
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/GLICK.wav") }); // SLOUT is the glick
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+// Drags from other programs reach the bar through its window's drop events.
+class QuillbarDropTest : public QuillbarTest {
+protected:
+    // The window point over the middle of a cell of the current page.
+    QPoint CellPoint(const TQuillbar1& bar, int cell) const
+    {
+        const QPoint centre = bar.Layout().CalcRect(cell).center();
+        const QSize window = bar.Window()->size();
+        return QPoint(centre.x() * window.width() / bar.Display32().Width(),
+            centre.y() * window.height() / bar.Display32().Height());
+    }
+
+    // Drags `data` over `cell` and drops it there; the action the bar answered to the move.
+    Qt::DropAction DragAndDrop(
+        TQuillbar1& bar, int cell, const QMimeData& data, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        const QPoint pt = CellPoint(bar, cell);
+        const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(pt, allowed, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(bar.Window(), &enter);
+        QDragMoveEvent move(pt, allowed, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(bar.Window(), &move);
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(bar.Window(), &leave);
+            return Qt::IgnoreAction;
+        }
+        QDropEvent drop(pt, allowed, &data, Qt::LeftButton, keys);
+        QCoreApplication::sendEvent(bar.Window(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        return move.dropAction();
+    }
+
+    static QMimeData* Files(const QStringList& paths)
+    {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data->setUrls(urls);
+        return data;
+    }
+};
+
+TEST_F(QuillbarDropTest, DroppedFilesBecomeButtonsOrAreOpenedOrTrashed)
+{
+    const QString odd = Exe.Write(QStringLiteral("docs/a \"b\" $(x) -n\nc.txt"), "x");
+    const QString plain = Exe.Write(QStringLiteral("docs/plain.txt"), "x");
+    QImage typeIcon(256, 256, QImage::Format_ARGB32);
+    typeIcon.fill(0xFF3060C0);
+    Icons.Types[odd] = { typeIcon, {} };
+    Icons.Types[plain] = { typeIcon, {} };
+    Exe.Write(QStringLiteral("IconList.ini"),
+        "[3]\r\nType=Exec\r\nPath=/usr/bin/editor\r\n"
+        "[4]\r\nType=Exec\r\nPath=trash:///\r\n"
+        "[5]\r\nType=Exec\r\nPath=/usr/bin/editor\r\nFlags=Disabled\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    const TBitmap32 before = bar->Icons().GetBitmap(2);
+
+    // An empty button: a new entry named after the file, with the file type's picture.
+    std::unique_ptr<QMimeData> one(Files({ odd }));
+    EXPECT_EQ(DragAndDrop(*bar, 0, *one), Qt::CopyAction);
+    EXPECT_EQ(bar->Buttons()[0].BType, QStringLiteral("Exec"));
+    EXPECT_EQ(bar->Buttons()[0].Path, odd);
+    EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("a \"b\" $(x) -n\nc"));
+    EXPECT_TRUE(bar->Buttons()[0].Params.isEmpty());
+    const int side = bar->Layout().IconW;
+    EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF3060C0));
+    EXPECT_TRUE(bar->State().Modified);
+
+    // A program button opens every file with the program, one call each, names unsplit.
+    std::unique_ptr<QMimeData> two(Files({ plain, odd }));
+    EXPECT_EQ(DragAndDrop(*bar, 2, *two), Qt::CopyAction);
+    ASSERT_EQ(Shell.OpenedWith.size(), 2);
+    EXPECT_EQ(Shell.OpenedWith[0].Target, QStringLiteral("/usr/bin/editor"));
+    EXPECT_EQ(Shell.OpenedWith[0].Params, plain);
+    EXPECT_EQ(Shell.OpenedWith[0].Verb, QStringLiteral("OPEN"));
+    EXPECT_EQ(Shell.OpenedWith[1].Params, odd);
+    EXPECT_EQ(bar->Icons().GetBitmap(2), before) << "a program's picture is kept";
+
+    // With Ctrl only the picture changes.
+    EXPECT_EQ(DragAndDrop(*bar, 2, *two, Qt::ControlModifier), Qt::MoveAction);
+    EXPECT_EQ(Shell.OpenedWith.size(), 2);
+    EXPECT_EQ(bar->Buttons()[2].Path, QStringLiteral("/usr/bin/editor"));
+    EXPECT_EQ(bar->Icons().GetBitmap(2), TBitmap32(side, side, 0xFF3060C0));
+
+    // A trash button moves the files to the trash; a disabled button takes nothing.
+    EXPECT_EQ(DragAndDrop(*bar, 3, *two), Qt::CopyAction);
+    EXPECT_EQ(Shell.Trashed, (QStringList { plain, odd }));
+    EXPECT_EQ(DragAndDrop(*bar, 4, *two), Qt::IgnoreAction);
+    EXPECT_EQ(Shell.OpenedWith.size(), 2);
+
+    // A picture dragged as data names nothing a program could open.
+    QMimeData image;
+    image.setImageData(typeIcon);
+    DragAndDrop(*bar, 2, image);
+    EXPECT_EQ(Shell.OpenedWith.size(), 2);
+}
+
+// Held over the switcher for more than 1103 ms, a drag turns the page, so it can reach the others.
+TEST_F(QuillbarDropTest, HoveringOverTheSwitcherTurnsThePage)
+{
+    const QString file = Exe.Write(QStringLiteral("docs/a.txt"), "x");
+    auto bar = Started("[Size]\r\nBanks=3\r\n[Misc]\r\nFadeIn=0\r\nSlideSpeed=10\r\n");
+    std::unique_ptr<QMimeData> data(Files({ file }));
+    const QPoint switcher = QPoint(4, bar->Window()->height() / 2);
+    const Qt::DropActions allowed = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(switcher, allowed, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar->Window(), &enter);
+    const auto moveAfter = [&](int ms) {
+        Clock.Advance(ms);
+        QDragMoveEvent move(switcher, allowed, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar->Window(), &move);
+        EXPECT_FALSE(move.isAccepted()) << "no drop on the switcher";
+    };
+    moveAfter(600);
+    moveAfter(503);
+    EXPECT_EQ(bar->CurPage(), 0) << "turned at 1103 ms";
+    moveAfter(1);
+    EXPECT_EQ(bar->CurPage(), 1);
+    // The hover starts anew.
+    moveAfter(1000);
+    EXPECT_EQ(bar->CurPage(), 1);
+    moveAfter(1104);
+    EXPECT_EQ(bar->CurPage(), 2);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(bar->Window(), &leave);
+}
+
+TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
+{
+    QImage page(48, 48, QImage::Format_ARGB32);
+    page.fill(0xFF808000);
+    Icons.Types[QStringLiteral("page.htm")] = { page, {} };
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    const int side = bar->Layout().IconW;
+
+    // A link from a browser: the host without "www." names it.
+    QMimeData link;
+    link.setData(QStringLiteral("_NETSCAPE_URL"), "https://www.example.org/news?id=1\nNews");
+    link.setUrls({ QUrl(QStringLiteral("https://www.example.org/news?id=1")) });
+    DragAndDrop(*bar, 0, link);
+    EXPECT_EQ(bar->Buttons()[0].Path, QStringLiteral("https://www.example.org/news?id=1"));
+    EXPECT_EQ(bar->Buttons()[0].Hint, QStringLiteral("example.org"));
+    EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF808000));
+    // The site's icon replaces the page picture when it arrives.
+    ASSERT_EQ(Pictures.Asked.size(), 1);
+    EXPECT_EQ(Pictures.Asked[0].first, QUrl(QStringLiteral("https://www.example.org/favicon.ico")));
+    QImage favicon(16, 16, QImage::Format_ARGB32);
+    favicon.fill(0xFF00C0C0);
+    Pictures.Asked[0].second(true, favicon);
+    EXPECT_EQ(bar->Icons().GetBitmap(0), TBitmap32(side, side, 0xFF00C0C0));
+
+    // A picture that arrives after a later drop on its button is not used.
+    QMimeData second;
+    second.setUrls({ QUrl(QStringLiteral("http://127.0.0.1:8080/logo.PNG?x#y")) });
+    DragAndDrop(*bar, 4, second);
+    DragAndDrop(*bar, 4, link, Qt::ControlModifier);
+    ASSERT_EQ(Pictures.Asked.size(), 3);
+    EXPECT_EQ(Pictures.Asked[1].first, QUrl(QStringLiteral("http://127.0.0.1:8080/logo.PNG?x#y")));
+    EXPECT_EQ(bar->Buttons()[4].Hint, QStringLiteral("127.0.0.1:8080"));
+    Pictures.Asked[1].second(true, favicon);
+    EXPECT_EQ(bar->Icons().GetBitmap(4), TBitmap32(side, side, 0xFF808000));
+
+    // A picture from a page: named after the picture's file; a local file named by the page is
+    // not taken as the picture.
+    QMimeData picture;
+    picture.setUrls({ QUrl(QStringLiteral("https://example.org/gallery")) });
+    picture.setHtml(QStringLiteral("<html><!--StartFragment--><img alt='x' src=\"https://cdn.example.org/p/"
+                                   "sunset.large.jpg?w=1\"><!--EndFragment-->"));
+    DragAndDrop(*bar, 1, picture);
+    EXPECT_EQ(bar->Buttons()[1].Hint, QStringLiteral("sunset.large"));
+    ASSERT_EQ(Pictures.Asked.size(), 4);
+    EXPECT_EQ(
+        Pictures.Asked[3].first, QUrl(QStringLiteral("https://cdn.example.org/p/sunset.large.jpg?w=1")));
+    // An answer that is no picture leaves the page picture.
+    Pictures.Asked[3].second(true, QImage());
+    EXPECT_EQ(bar->Icons().GetBitmap(1), TBitmap32(side, side, 0xFF808000));
+    QMimeData local;
+    local.setUrls({ QUrl(QStringLiteral("https://example.org/gallery")) });
+    local.setHtml(QStringLiteral("<img src=\"file:///etc/passwd\">"));
+    DragAndDrop(*bar, 2, local);
+    EXPECT_EQ(bar->Buttons()[2].Hint, QStringLiteral("example.org"));
+
+    // A picture dragged as data becomes the picture of the button, which stays empty.
+    QMimeData image;
+    QImage dropped(20, 10, QImage::Format_ARGB32);
+    dropped.fill(0xFF40C040);
+    image.setImageData(dropped);
+    EXPECT_EQ(DragAndDrop(*bar, 6, image), Qt::CopyAction);
+    EXPECT_TRUE(bar->Buttons()[6].IsEmpty());
+    EXPECT_EQ(bar->Icons().GetBitmap(6), TBitmap32(side, side, 0xFF40C040));
+
+    // Plain text that is no address or file is taken as an application id.
+    QMimeData text;
+    text.setText(QStringLiteral("org.example.Editor.desktop"));
+    Icons.Names[QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop")] = QStringLiteral("Editor");
+    DragAndDrop(*bar, 3, text);
+    EXPECT_EQ(bar->Buttons()[3].Path, QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop"));
+    EXPECT_EQ(bar->Buttons()[3].Hint, QStringLiteral("Editor"));
+}
+
+} // namespace
+} // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(IconAnimationFrame, GrowsAndShrinksOverSixteenFrames)
+{
+    const struct {
+        int Direction, Step, Size, Alpha;
+        double Angle;
+        bool Up;
+    } rows[] = {
+        { 1, 0, 2, 12, 60, false },
+        { 1, 13, 28, 168, 8, false },
+        { 1, 14, 30, 180, 4, true },
+        { 1, 15, 32, 192, 0, false },
+        { -1, 0, 32, 192, 5, false },
+        { -1, 15, 2, 12, 65, false },
+    };
+    for (const auto& row : rows) {
+        const TIconFrame frame = IconAnimationFrame(row.Direction, row.Step, 32, 32);
+        SCOPED_TRACE(testing::Message() << row.Direction << " " << row.Step);
+        EXPECT_EQ(frame.Width, row.Size);
+        EXPECT_EQ(frame.Height, row.Size);
+        EXPECT_EQ(frame.MasterAlpha, row.Alpha);
+        EXPECT_DOUBLE_EQ(frame.Angle, row.Angle);
+        EXPECT_EQ(frame.PlayUp, row.Up);
+    }
+}
+
+// A new picture pops in over its button, one frame per tick, with the feedback sound near its
+// end; the hover does not take the layer meanwhile.
+TEST_F(QuillbarDropTest, ANewPicturePopsIn)
+{
+    const QString file = Exe.Write(QStringLiteral("docs/a.txt"), "x");
+    QImage typeIcon(256, 256, QImage::Format_ARGB32);
+    typeIcon.fill(0xFF3060C0);
+    Icons.Types[file] = { typeIcon, {} };
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    std::unique_ptr<QMimeData> data(Files({ file }));
+    DragAndDrop(*bar, 5, *data);
+    ASSERT_TRUE(bar->IconAnimationRunning());
+    EXPECT_EQ(bar->FloatLayer().Tag, 1);
+
+    // The feedback cue "UP" plays the click sound.
+    const auto ups = [&] { return Sound.Played.count(QStringLiteral(":/sounds/CLICK.wav")); };
+    const qsizetype upsBefore = ups();
+    const QRect cell = bar->Layout().CalcRect(5);
+    for (int step = 0; step < 15; ++step) {
+        bar->IconAnimationTick();
+        ASSERT_TRUE(bar->FloatLayer().Visible) << step;
+        EXPECT_EQ(bar->FloatLayer().Bitmap.MasterAlpha(), 12 * (step + 1));
+        // Turned about the icon's centre.
+        const QRect shown(bar->FloatLayer().Position, bar->FloatLayer().Bitmap.BoundsRect().size());
+        EXPECT_LE(std::abs(shown.center().x() - cell.center().x()), 1) << step;
+        EXPECT_EQ(ups(), upsBefore + (step >= 14 ? 1 : 0)) << step;
+        bar->ShowHoverLayer(0, QPoint(20, 20));
+        EXPECT_EQ(bar->FloatLayer().Tag, 1);
+    }
+    bar->IconAnimationTick();
+    EXPECT_FALSE(bar->IconAnimationRunning());
+    EXPECT_FALSE(bar->FloatLayer().Visible);
+    EXPECT_EQ(bar->FloatLayer().Tag, 0);
+    EXPECT_EQ(bar->FloatLayer().Bitmap.MasterAlpha(), 255);
+}
+
+// The menu's "Original" gives a button the picture of its target from the icon sources and pops
+// it in; "Delete" pops the old picture out.
+TEST_F(QuillbarDropTest, MenuPicturesComeFromTheIconSourcesAndPop)
+{
+    const QString file = Exe.Write(QStringLiteral("docs/b.txt"), "x");
+    QImage typeIcon(256, 256, QImage::Format_ARGB32);
+    typeIcon.fill(0xFF20A040);
+    Icons.Types[file] = { typeIcon, {} };
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    bar->Buttons()[3].BType = QStringLiteral("Exec");
+    bar->Buttons()[3].Path = file;
+    TContextMenu* menu = bar->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto menuOn = [&](int cell) {
+        QTest::mousePress(bar->Window(), Qt::RightButton, {}, CellPoint(*bar, cell));
+        QTest::mouseRelease(bar->Window(), Qt::RightButton, {}, CellPoint(*bar, cell));
+        return menu->IsOpen();
+    };
+
+    ASSERT_TRUE(menuOn(3));
+    menu->Item(QStringLiteral("Original"))->trigger();
+    menu->Close();
+    const TBitmap32& picture = bar->Icons().GetBitmap(3);
+    ASSERT_GT(picture.Width(), 1);
+    EXPECT_EQ(picture.Pixel(picture.Width() / 2, picture.Height() / 2), 0xFF20A040u);
+    EXPECT_TRUE(bar->IconAnimationRunning());
+    EXPECT_EQ(bar->FloatLayer().Tag, 1);
+    while (bar->IconAnimationRunning())
+        bar->IconAnimationTick();
+
+    ASSERT_TRUE(menuOn(3));
+    menu->Item(QStringLiteral("Delete"))->trigger();
+    menu->Close();
+    EXPECT_TRUE(bar->Buttons()[3].IsEmpty());
+    EXPECT_TRUE(bar->IconAnimationRunning());
+    EXPECT_EQ(bar->FloatLayer().Tag, -1);
 }
 
 } // namespace

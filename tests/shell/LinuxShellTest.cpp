@@ -289,6 +289,27 @@ TEST_F(LinuxShellTest, DesktopFileIdIsLookedUpInTheDataFolders)
     EXPECT_EQ(Recorded(out).mid(1), (QStringList { "--from-id", "file:///x" }));
 }
 
+// A file dropped on a program reaches it as one argument, whatever its name holds.
+TEST_F(LinuxShellTest, OpenWithHandsTheDocumentOverWhole)
+{
+    const QString out = Dir.FilePath(QStringLiteral("with.txt"));
+    const QString program = RecordingProgram(QStringLiteral("bin/qb-with-app"), out);
+    const QString doc = Dir.Path() + QStringLiteral("-n \"a b\" $(touch pwned) 'c';d.txt");
+    ASSERT_TRUE(Shell.OpenWith(program, QStringLiteral("OPEN"), doc, Dir.Path()));
+    EXPECT_EQ(Recorded(out), (QStringList { QDir(Dir.Path()).absolutePath(), doc }));
+
+    const QString entry = Dir.Write(QStringLiteral("data/applications/qbtest-with.desktop"),
+        "[Desktop Entry]\nType=Application\nName=W\nExec=qb-with-app --open %f\n");
+    for (const QString& named : { entry, QStringLiteral("shell:AppsFolder\\qbtest-with") }) {
+        QFile::remove(out);
+        ASSERT_TRUE(Shell.OpenWith(named, QStringLiteral("OPEN"), doc, QString())) << named.toStdString();
+        EXPECT_EQ(Recorded(out).mid(1), (QStringList { "--open", doc }));
+    }
+    EXPECT_FALSE(Dir.Exists(QStringLiteral("pwned")));
+    EXPECT_FALSE(
+        Shell.OpenWith(Dir.FilePath(QStringLiteral("missing")), QStringLiteral("OPEN"), doc, QString()));
+}
+
 TEST_F(LinuxShellTest, EntriesThatCannotRunStartNothing)
 {
     const QString opened = Dir.FilePath(QStringLiteral("opened.txt"));

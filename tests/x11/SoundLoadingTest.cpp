@@ -18,7 +18,8 @@ QString MappedFiles(qint64 pid)
     return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
 }
 
-// Qt Network is not among them: the program's own socket (one copy per program file) needs it.
+// Qt Network is not among them: the program's own socket (one copy per program file) and the
+// pictures of dropped links need it.
 const QStringList KSoundLibraries = { QStringLiteral("libQt6Multimedia"), QStringLiteral("libpulse") };
 
 TEST(SoundLoading, TheProgramLinksNoSoundSystem)

@@ -19,6 +19,12 @@ public:
         Opened.append({ target, verb, params, folder, show });
         return !FailVerbs.contains(verb);
     }
+    bool OpenWith(
+        const QString& program, const QString& verb, const QString& document, const QString& folder) override
+    {
+        OpenedWith.append({ program, verb, document, folder, TShowState::Normal });
+        return !FailVerbs.contains(verb);
+    }
     bool MoveToTrash(const QString& path) override
     {
         Trashed << path;
@@ -32,6 +38,8 @@ public:
     }
 
     QList<TOpenCall> Opened;
+    // OpenWith calls, the document in Params.
+    QList<TOpenCall> OpenedWith;
     QStringList Trashed;
     QList<bool> DesktopShown;
     mutable int DesktopQuestions = 0;

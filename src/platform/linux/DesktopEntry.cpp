@@ -68,6 +68,27 @@ QString AsPath(const QString& file)
 
 } // namespace
 
+QString LocalisedName(const TDesktopEntry& entry, const QString& locale)
+{
+    // "de_DE.UTF-8@euro": de_DE@euro, de_DE, de@euro, de.
+    QString lang = locale;
+    QString modifier;
+    if (const qsizetype at = lang.indexOf(u'@'); at >= 0) {
+        modifier = lang.mid(at);
+        lang.truncate(at);
+    }
+    if (const qsizetype dot = lang.indexOf(u'.'); dot >= 0)
+        lang.truncate(dot);
+    const QString language = lang.section(u'_', 0, 0);
+    const QString keys[] = { QString(lang + modifier), lang, QString(language + modifier), language };
+    for (const QString& key : keys) {
+        const QString name = entry.LocalNames.value(key);
+        if (!key.isEmpty() && !name.isEmpty())
+            return name;
+    }
+    return entry.Name;
+}
+
 TDesktopEntry ParseDesktopEntry(const QByteArray& bytes)
 {
     TDesktopEntry entry;
@@ -90,6 +111,8 @@ TDesktopEntry ParseDesktopEntry(const QByteArray& bytes)
             entry.Type = value;
         else if (key == QStringLiteral("Name"))
             entry.Name = value;
+        else if (key.startsWith(QStringLiteral("Name[")) && key.endsWith(u']'))
+            entry.LocalNames.insert(key.mid(5, key.size() - 6), value);
         else if (key == QStringLiteral("Icon"))
             entry.Icon = value;
         else if (key == QStringLiteral("Exec"))

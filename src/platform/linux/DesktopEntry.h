@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ namespace qb {
 struct TDesktopEntry {
     QString Type;
     QString Name;
+    QHash<QString, QString> LocalNames; // Name[locale] by locale
     QString Icon;
     QString Exec;
     QString TryExec;
@@ -23,6 +25,10 @@ struct TDesktopEntry {
 };
 
 TDesktopEntry ParseDesktopEntry(const QByteArray& bytes);
+
+// The entry's Name in the language of `locale` ("de_DE.UTF-8@euro" as LANG or LC_MESSAGES give it),
+// else its plain Name.
+QString LocalisedName(const TDesktopEntry& entry, const QString& locale);
 
 // Splits an Exec value into its arguments: blanks separate, "..." quotes, and inside quotes a
 // backslash escapes '"', '`', '$' and itself. Empty when a quote is not closed.

@@ -82,7 +82,7 @@ bool LinuxShell::Open(
             id += QStringLiteral(".desktop");
         const QString file = FindDesktopFile(id);
         if (!file.isEmpty())
-            return LaunchEntry(file, params, show, elevate);
+            return LaunchEntry(file, SplitCommandLine(params), show, elevate);
         qCWarning(lcShell) << "no desktop entry" << id;
         return false;
     }
@@ -95,7 +95,7 @@ bool LinuxShell::Open(
     const QFileInfo info(target);
     if (info.exists()) {
         if (info.isFile() && target.endsWith(QStringLiteral(".desktop")))
-            return LaunchEntry(info.absoluteFilePath(), params, show, elevate);
+            return LaunchEntry(info.absoluteFilePath(), SplitCommandLine(params), show, elevate);
         if (info.isFile() && info.isExecutable())
             return StartProgram(
                 info.absoluteFilePath(), SplitCommandLine(params), WorkFolder(folder), show, elevate);
@@ -106,7 +106,7 @@ bool LinuxShell::Open(
         if (target.endsWith(QStringLiteral(".desktop"))) {
             const QString file = FindDesktopFile(target);
             if (!file.isEmpty())
-                return LaunchEntry(file, params, show, elevate);
+                return LaunchEntry(file, SplitCommandLine(params), show, elevate);
         }
         const QString program = QStandardPaths::findExecutable(target);
         if (!program.isEmpty())
@@ -114,6 +114,36 @@ bool LinuxShell::Open(
     }
     qCWarning(lcShell) << "nothing to start for" << target;
     return false;
+}
+
+bool LinuxShell::OpenWith(
+    const QString& program, const QString& verb, const QString& document, const QString& folder)
+{
+    const bool elevate = verb.compare(QStringLiteral("RUNAS"), Qt::CaseInsensitive) == 0;
+    static const QString KAppsFolder = QStringLiteral("shell:AppsFolder\\");
+    QString entryFile;
+    if (program.startsWith(KAppsFolder, Qt::CaseInsensitive)) {
+        QString id = program.mid(KAppsFolder.size());
+        if (!id.endsWith(QStringLiteral(".desktop")))
+            id += QStringLiteral(".desktop");
+        entryFile = FindDesktopFile(id);
+    } else if (program.endsWith(QStringLiteral(".desktop"))) {
+        entryFile = program.contains(u'/') ? program : FindDesktopFile(program);
+    }
+    if (!entryFile.isEmpty())
+        return LaunchEntry(entryFile, { document }, TShowState::Normal, elevate);
+
+    const QFileInfo info(program);
+    QString executable;
+    if (info.isFile() && info.isExecutable())
+        executable = info.absoluteFilePath();
+    else if (!program.contains(u'/'))
+        executable = QStandardPaths::findExecutable(program);
+    if (executable.isEmpty()) {
+        qCWarning(lcShell) << "no program" << program << "to open" << document;
+        return false;
+    }
+    return StartProgram(executable, { document }, WorkFolder(folder), TShowState::Normal, elevate);
 }
 
 bool LinuxShell::StartProgram(
@@ -157,7 +187,7 @@ bool LinuxShell::StartProgram(
     return true;
 }
 
-bool LinuxShell::LaunchEntry(const QString& file, const QString& params, TShowState show, bool elevate)
+bool LinuxShell::LaunchEntry(const QString& file, const QStringList& files, TShowState show, bool elevate)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -173,7 +203,7 @@ bool LinuxShell::LaunchEntry(const QString& file, const QString& params, TShowSt
         qCWarning(lcShell) << "not installed:" << entry.TryExec << "of" << file;
         return false;
     }
-    std::optional<QStringList> args = ExpandExec(entry, SplitCommandLine(params), file);
+    std::optional<QStringList> args = ExpandExec(entry, files, file);
     if (!args) {
         qCWarning(lcShell) << "no usable Exec line in" << file;
         return false;

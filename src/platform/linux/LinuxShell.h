@@ -23,6 +23,8 @@ public:
 
     bool Open(const QString& target, const QString& verb, const QString& params, const QString& folder,
         TShowState show) override;
+    bool OpenWith(
+        const QString& program, const QString& verb, const QString& document, const QString& folder) override;
     bool MoveToTrash(const QString& path) override;
     void ShowDesktop(bool show) override;
     bool IsDesktopShown() const override;
@@ -34,7 +36,7 @@ public:
 private:
     bool StartProgram(const QString& program, const QStringList& args, const QString& folder, TShowState show,
         bool elevate);
-    bool LaunchEntry(const QString& file, const QString& params, TShowState show, bool elevate);
+    bool LaunchEntry(const QString& file, const QStringList& files, TShowState show, bool elevate);
     bool OpenWithDesktop(const QString& what);
     void MinimiseWhenShown(qint64 pid, const QString& program);
 };

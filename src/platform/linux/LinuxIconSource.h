@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/IIconSource.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace qb {
+
+// Icons and names from the freedesktop icon theme, desktop entries, the MIME database, the XDG
+// user folders and ".ico" files. The theme's index and the applications' desktop entries are
+// read once, at the first question that needs them. UI thread (QIcon needs the GUI thread).
+class LinuxIconSource final : public IIconSource {
+public:
+    LinuxIconSource();
+    ~LinuxIconSource() override;
+
+    TIcon ClassIdIcon(const QString& classId, int size) const override;
+    TIcon AppIcon(const QString& appId, int size) const override;
+    QImage LoadPicture(const QString& file) const override;
+    QList<int> IconSizesIn(const QString& file) const override;
+    TIcon FileIcon(const QString& file, int index, int size) const override;
+    TIcon LocationIcon(const QString& target, int size) const override;
+    TIcon TypeIcon(const QString& target, int size) const override;
+    QString DisplayName(const QString& target) const override;
+    QString ShortcutTarget(const QString& file) const override;
+    QStringList DesktopChoices() const override;
+
+    // An icon of the theme by name, or a picture file when `icon` is an absolute path.
+    static QImage ThemeIcon(const QString& icon, int size);
+    // The theme icon a user folder has ("folder-documents" ...), "folder" for any other folder.
+    static QString FolderIconName(const QString& folder);
+
+private:
+    // The Icon of the desktop entry whose program is `program` (an absolute path).
+    QString ProgramIconName(const QString& program) const;
+    // The desktop entry file whose program is `program`.
+    QString ProgramEntry(const QString& program) const;
+    void ReadProgramEntries() const;
+
+    struct TProgramEntry {
+        QString File;
+        QString Icon;
+    };
+    mutable std::optional<QHash<QString, TProgramEntry>> FPrograms;
+};
+
+} // namespace qb

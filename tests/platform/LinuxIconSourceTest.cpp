@@ -1,0 +1,225 @@
+// Icons and names from the installed icon themes, desktop entries, user folders and icon files.
+#include "platform/linux/LinuxIconSource.h"
+#include "support/TempDataDir.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace qb {
+namespace {
+
+// Sets environment variables for the life of the object.
+class TEnv {
+public:
+    void Set(const char* name, const QByteArray& value)
+    {
+        FSaved.append({ name, qgetenv(name), qEnvironmentVariableIsSet(name) });
+        qputenv(name, value);
+    }
+    ~TEnv()
+    {
+        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it)
+            it->WasSet ? qputenv(it->Name, it->Value) : qunsetenv(it->Name);
+    }
+
+private:
+    struct TSaved {
+        const char* Name;
+        QByteArray Value;
+        bool WasSet;
+    };
+    QList<TSaved> FSaved;
+};
+
+QByteArray Png(int side, QRgb colour)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void Put16(QByteArray& b, int v)
+{
+    b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+}
+void Put32(QByteArray& b, quint32 v)
+{
+    Put16(b, int(v & 0xFFFF));
+    Put16(b, int(v >> 16));
+}
+
+// An icon file of 32-bit images, one solid colour per size.
+QByteArray Ico(const QList<QPair<int, QRgb>>& images)
+{
+    QList<QByteArray> bodies;
+    for (const auto& [side, colour] : images) {
+        QByteArray body;
+        Put32(body, 40);
+        Put32(body, side);
+        Put32(body, side * 2);
+        Put16(body, 1);
+        Put16(body, 32);
+        for (int i = 0; i < 6; ++i)
+            Put32(body, 0);
+        for (int i = 0; i < side * side; ++i)
+            Put32(body, colour);
+        const int maskRow = ((side + 31) / 32) * 4;
+        body.append(QByteArray(maskRow * side, '\0'));
+        bodies << body;
+    }
+    QByteArray file;
+    Put16(file, 0);
+    Put16(file, 1);
+    Put16(file, int(images.size()));
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int side = images[i].first;
+        file.append(char(side & 0xFF)).append(char(side & 0xFF)).append('\0').append('\0');
+        Put16(file, 1);
+        Put16(file, 32);
+        Put32(file, quint32(bodies[i].size()));
+        Put32(file, offset);
+        offset += quint32(bodies[i].size());
+    }
+    for (const QByteArray& body : bodies)
+        file += body;
+    return file;
+}
+
+TEST(LinuxIconSource, ThemeIconsOfClassesTypesAndFolders)
+{
+    test::TempDataDir dir;
+    const QString documents = dir.Path() + QStringLiteral("Dokumente");
+    const QString other = dir.Path() + QStringLiteral("other");
+    QDir().mkpath(documents);
+    QDir().mkpath(other);
+    dir.Write(QStringLiteral("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    TEnv env;
+    env.Set("XDG_CONFIG_HOME", dir.FilePath(QStringLiteral("config")).toUtf8());
+
+    const LinuxIconSource source;
+    const TIcon trash = source.ClassIdIcon(QStringLiteral("{645ff040-5081-101B-9F08-00AA002F954E}"), 256);
+    ASSERT_FALSE(trash.IsNull()) << "is the icon theme installed?";
+    EXPECT_GE(trash.Colour.width(), 48);
+    EXPECT_TRUE(source.ClassIdIcon(QStringLiteral("{00000000-0000-0000-0000-000000000000}"), 256).IsNull());
+
+    // File types by content or by name, addresses as web pages.
+    const QString script = dir.Write(QStringLiteral("run"), "#!/bin/sh\necho\n");
+    for (const QString& target :
+        { QStringLiteral("/nowhere/notes.txt"), QStringLiteral("https://example.org/"), script })
+        EXPECT_FALSE(source.TypeIcon(target, 256).IsNull()) << target.toStdString();
+
+    EXPECT_EQ(LinuxIconSource::FolderIconName(documents), QStringLiteral("folder-documents"));
+    EXPECT_EQ(
+        LinuxIconSource::FolderIconName(documents + QStringLiteral("/")), QStringLiteral("folder-documents"));
+    EXPECT_EQ(LinuxIconSource::FolderIconName(other), QStringLiteral("folder"));
+    EXPECT_FALSE(source.LocationIcon(other, 48).IsNull());
+    EXPECT_EQ(source.DisplayName(documents), QStringLiteral("Dokumente"));
+    EXPECT_EQ(source.DisplayName(other), QString());
+}
+
+TEST(LinuxIconSource, DesktopEntriesAndProgramsOnPath)
+{
+    test::TempDataDir dir;
+    const QString icon = dir.Write(QStringLiteral("tool.png"), Png(64, 0xFF11AA33));
+    const QString program = dir.Write(QStringLiteral("bin/toolprog"), "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString entry = dir.Write(QStringLiteral("data/applications/org.example.Tool.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Tool\nName[de]=Werkzeug\nName[de_AT]=Werkzeugl\nIcon="
+            + icon.toUtf8() + "\nExec=toolprog --new %F\n[Desktop Action x]\nName=Other\n");
+    QFile::link(entry, dir.FilePath(QStringLiteral("link.desktop")));
+    TEnv env;
+    env.Set("XDG_DATA_HOME", dir.FilePath(QStringLiteral("data")).toUtf8());
+    env.Set("PATH", dir.FilePath(QStringLiteral("bin")).toUtf8() + ":" + qgetenv("PATH"));
+    env.Set("LC_ALL", "de_DE.UTF-8");
+
+    const LinuxIconSource source;
+    for (const TIcon& found : { source.AppIcon(QStringLiteral("org.example.Tool"), 256),
+             source.AppIcon(QStringLiteral("org.example.Tool.desktop"), 256), source.LocationIcon(entry, 48),
+             source.LocationIcon(QStringLiteral("toolprog"), 48), source.LocationIcon(program, 48) }) {
+        ASSERT_FALSE(found.IsNull());
+        EXPECT_EQ(found.Colour.pixel(10, 10), 0xFF11AA33u);
+    }
+    EXPECT_TRUE(source.AppIcon(QStringLiteral("org.example.Missing"), 256).IsNull());
+
+    EXPECT_EQ(
+        source.DisplayName(QStringLiteral("shell:AppsFolder\\org.example.Tool")), QStringLiteral("Werkzeug"));
+    EXPECT_EQ(source.DisplayName(entry), QStringLiteral("Werkzeug"));
+    env.Set("LC_ALL", "de_AT.UTF-8");
+    EXPECT_EQ(source.DisplayName(entry), QStringLiteral("Werkzeugl"));
+    env.Set("LC_ALL", "fr_FR.UTF-8");
+    EXPECT_EQ(source.DisplayName(entry), QStringLiteral("Tool"));
+
+    EXPECT_EQ(source.ShortcutTarget(entry), QFileInfo(program).canonicalFilePath());
+    EXPECT_EQ(source.ShortcutTarget(dir.FilePath(QStringLiteral("link.desktop"))),
+        QFileInfo(entry).canonicalFilePath());
+    EXPECT_EQ(source.ShortcutTarget(icon), QString());
+}
+
+// The desktop's choices come from its mimeapps.list files and the terminal on PATH, each once,
+// and only when an entry for them is installed.
+TEST(LinuxIconSource, DesktopChoices)
+{
+    test::TempDataDir dir;
+    for (const char* id : { "org.example.Web", "org.example.Edit" })
+        dir.Write(QStringLiteral("data/applications/%1.desktop").arg(QLatin1String(id)),
+            "[Desktop Entry]\nType=Application\nName=X\nExec=true\n");
+    dir.Write(QStringLiteral("data/applications/org.example.Term.desktop"),
+        "[Desktop Entry]\nType=Application\nName=T\nExec=x-terminal-emulator -e sh\n");
+    const QString terminal = dir.Write(QStringLiteral("bin/x-terminal-emulator"), "#!/bin/sh\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dir.Write(QStringLiteral("config/mimeapps.list"),
+        "[Added Associations]\ntext/plain=org.example.Web.desktop;\n"
+        "[Default Applications]\nx-scheme-handler/https=missing.desktop;org.example.Web.desktop;\n"
+        "inode/directory=org.example.Web.desktop\n");
+    dir.Write(QStringLiteral("system/applications/mimeapps.list"),
+        "[Default Applications]\ntext/plain=org.example.Edit.desktop\ninode/directory=missing.desktop\n");
+    TEnv env;
+    env.Set("XDG_CONFIG_HOME", dir.FilePath(QStringLiteral("config")).toUtf8());
+    env.Set("XDG_CONFIG_DIRS", dir.FilePath(QStringLiteral("none")).toUtf8());
+    env.Set("XDG_DATA_HOME", dir.FilePath(QStringLiteral("data")).toUtf8());
+    env.Set("XDG_DATA_DIRS", dir.FilePath(QStringLiteral("system")).toUtf8());
+    env.Set("PATH", dir.FilePath(QStringLiteral("bin")).toUtf8() + ":" + qgetenv("PATH"));
+
+    EXPECT_EQ(LinuxIconSource().DesktopChoices(),
+        (QStringList { QStringLiteral("org.example.Web.desktop"), QStringLiteral("org.example.Term.desktop"),
+            QStringLiteral("org.example.Edit.desktop") }));
+}
+
+TEST(LinuxIconSource, IconFilesBySize)
+{
+    test::TempDataDir dir;
+    const QString ico = dir.Write(QStringLiteral("app.ico"), Ico({ { 16, 0xFF0000FF }, { 48, 0xFF00FF00 } }));
+    const LinuxIconSource source;
+    EXPECT_EQ(source.IconSizesIn(ico), (QList<int> { 16, 48 }));
+    const TIcon big = source.FileIcon(ico, 0, 48);
+    ASSERT_FALSE(big.IsNull());
+    EXPECT_EQ(big.Colour.size(), QSize(48, 48));
+    EXPECT_EQ(big.Colour.pixel(20, 20), 0xFF00FF00u);
+    EXPECT_TRUE(source.FileIcon(ico, 0, 32).IsNull());
+
+    // Lying counts and offsets, and a cut-off file: nothing, and no crash.
+    QByteArray lying = Ico({ { 16, 0xFF0000FF } });
+    lying[4] = char(200);
+    QByteArray farOffset = Ico({ { 16, 0xFF0000FF } });
+    farOffset[18] = char(0x7F);
+    farOffset[21] = char(0x7F);
+    for (const QByteArray& bad :
+        { lying, farOffset, Ico({ { 48, 0xFF00FF00 } }).left(300), QByteArray("\0\0\1\0", 4) }) {
+        const QString file = dir.Write(QStringLiteral("bad.ico"), bad);
+        for (int size : source.IconSizesIn(file))
+            (void)source.FileIcon(file, 0, size);
+    }
+    EXPECT_TRUE(source.IconSizesIn(dir.Write(QStringLiteral("empty.ico"), {})).isEmpty());
+}
+
+} // namespace
+} // namespace qb
