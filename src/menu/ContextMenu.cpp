@@ -1,6 +1,11 @@
 #include "menu/ContextMenu.h"
 
+#include <QIcon>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -11,9 +16,52 @@ constexpr int KLastLangIndex = 151;
 
 } // namespace
 
+// Menus draw their images at the style's small icon size, and size their items by it (asking
+// without naming the menu at times); this menu's images have a size of their own. Only the
+// menus use this style.
+class TContextMenu::TIconStyle final : public QProxyStyle {
+public:
+    explicit TIconStyle(int iconSize)
+        : FIconSize(iconSize)
+    {
+        QPixmap sample(iconSize, iconSize);
+        sample.fill(Qt::transparent);
+        FSample = QIcon(sample);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SmallIconSize)
+            return FIconSize;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Every item is as high as one with an image, whether it has one or not.
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+        const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && item && item->menuItemType != QStyleOptionMenuItem::Separator
+            && item->icon.isNull()) {
+            QStyleOptionMenuItem withImage = *item;
+            withImage.icon = FSample;
+            result.setHeight(std::max(
+                result.height(), QProxyStyle::sizeFromContents(type, &withImage, size, widget).height()));
+        }
+        return result;
+    }
+
+private:
+    int FIconSize;
+    QIcon FSample; // stands in for the image of an item without one when it is measured
+};
+
 TContextMenu::TContextMenu(const TMenuTree& tree, const TImageSource& images, int iconSize)
-    : FMenu(std::make_unique<QMenu>())
+    : FStyle(std::make_unique<TIconStyle>(iconSize))
+    , FMenu(std::make_unique<QMenu>())
 {
+    FMenu->setStyle(FStyle.get());
     // Items in description order: a submenu's item always comes before its children.
     QList<QMenu*> menus(tree.Items.size(), nullptr);
     for (int i = 0; i < tree.Items.size(); ++i) {
@@ -26,6 +74,7 @@ TContextMenu::TContextMenu(const TMenuTree& tree, const TImageSource& images, in
             break;
         case TMenuItemKind::Submenu:
             menus[i] = parent->addMenu(item.Caption);
+            menus[i]->setStyle(FStyle.get());
             action = menus[i]->menuAction();
             break;
         case TMenuItemKind::Disabled:

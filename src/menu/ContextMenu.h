@@ -47,6 +47,9 @@ Q_SIGNALS:
     void Chosen(const QString& name);
 
 private:
+    class TIconStyle;
+    // Outlives the menus that use it.
+    std::unique_ptr<TIconStyle> FStyle;
     std::unique_ptr<QMenu> FMenu;
     QHash<QString, QAction*> FItems;
     struct TCaptioned {

@@ -254,7 +254,9 @@ void TMenuCommands::SavePng(int button)
     FHost.DoClick(QStringLiteral("@CLICK"));
     if (!IsButton(button) || button >= FData.Icons.Count())
         return;
-    // A failing write raises; the event loop's barrier shows it.
+    // The desktop folder is made where the desktop has not made it yet (it is the home
+    // folder's "Desktop" then). A failing write raises; the event loop's barrier shows it.
+    QDir().mkpath(FData.DesktopDir);
     SaveToPng(FData.Icons.GetBitmap(button),
         FData.DesktopDir + QString::number(button + 1) + QStringLiteral(".png"));
 }

@@ -66,6 +66,53 @@ TEST(ContextMenu, BuiltFromTheDescriptionAndSetForTheButton)
     EXPECT_EQ(chosen[0][0].toString(), "Exit3");
 }
 
+// The extent of the pixels of `colour` within `area` of `image`.
+QSize ExtentOf(const QImage& image, const QRect& area, QRgb colour)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == colour)
+                found |= QRect(x, y, 1, 1);
+    return found.size();
+}
+
+TEST(ContextMenu, ImagesShowAtTheMenuIconSize)
+{
+    const TMenuTree tree = ParseMenuDescription(BuiltinMenuDescription());
+    const QRgb blue = qRgb(0, 0, 255);
+    for (const int size : { 24, 32, 48 }) {
+        TContextMenu menu(
+            tree,
+            [blue](const TMenuImage&, int asked) {
+                QImage picture(asked * 2, asked * 2, QImage::Format_ARGB32);
+                picture.fill(blue);
+                return picture;
+            },
+            size);
+        // On the top level and in submenus one and two levels down.
+        for (const char* name : { "Config", "Delete", "Brightness", "Exit1" }) {
+            SCOPED_TRACE(testing::Message() << name << " at " << size);
+            QAction* action = menu.Item(QLatin1String(name));
+            ASSERT_NE(action, nullptr);
+            auto* owner = qobject_cast<QMenu*>(action->parent());
+            ASSERT_NE(owner, nullptr);
+            owner->adjustSize();
+            const QImage shot = owner->grab().toImage();
+            EXPECT_EQ(ExtentOf(shot, owner->actionGeometry(action), blue), QSize(size, size));
+        }
+        // Items without an image are as high as those with one.
+        const auto heightOf = [&menu](const char* name) {
+            QAction* action = menu.Item(QLatin1String(name));
+            auto* owner = qobject_cast<QMenu*>(action->parent());
+            owner->adjustSize();
+            return owner->actionGeometry(action).height();
+        };
+        EXPECT_EQ(heightOf("Page1"), heightOf("Exit1")) << size;
+        EXPECT_GT(heightOf("Page1"), size) << size;
+    }
+}
+
 TEST(ContextMenu, CaptionsComeFromTheLanguageTable)
 {
     const TMenuTree tree = ParseMenuDescription(BuiltinMenuDescription()

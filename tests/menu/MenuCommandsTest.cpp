@@ -264,6 +264,15 @@ TEST_F(MenuCommandsTest, SaveAsPngWritesTheButtonsPictureToTheDesktop)
     EXPECT_EQ(saved.Pixel(3, 3), Icons.GetBitmap(15).Pixel(3, 3));
     EXPECT_EQ(Host.Log, QStringList({ "DoClick @CLICK" }));
     EXPECT_FALSE(State.Modified);
+
+    // A desktop folder that does not exist yet is made.
+    const QString missing = Desktop.FilePath(QStringLiteral("home/Desktop/"));
+    TMenuCommands fresh { TMenuData { Buttons, Icons, Tiles, State, Settings, WeatherData, missing }, Host,
+        Menu };
+    fresh.MenuClick(QStringLiteral("SavePNG"), 2);
+    ASSERT_TRUE(QDir().exists(missing + QStringLiteral("3.png")));
+    LoadFromFile(missing + QStringLiteral("3.png"), saved);
+    EXPECT_EQ(saved.Pixel(3, 3), Icons.GetBitmap(2).Pixel(3, 3));
 }
 
 TEST_F(MenuCommandsTest, BarCommandsGoToTheBar)
