@@ -315,16 +315,18 @@ void TQuillbar1::Reload()
     MakeTrans(FSettings.Opacity);
 }
 
-void TQuillbar1::SaveNow()
+bool TQuillbar1::SaveNow()
 {
     if (!FIni)
-        return;
+        return false;
     try {
         SettingsAccess(QStringLiteral("Write"));
         FIni->Save(FLoc.DataDir + FLoc.IniName);
     } catch (const std::exception& error) {
         qWarning("Settings not saved: %s", error.what());
+        FState.Modified = true;
     }
+    return !FState.Modified;
 }
 
 void TQuillbar1::SettingsAccess(const QString& mode)

@@ -111,7 +111,9 @@ public:
     // "Reload": back to the first page with everything as the files hold it.
     void Reload();
     // "Save": the write pass and the settings file, failures ignored.
-    void SaveNow();
+    // Writes the settings, the button list and the icon store; false when some of it could not
+    // be written (the changes then stay unsaved).
+    bool SaveNow();
     // Closes the bar: Finish, then Finished once the window has faded out.
     void Close() override;
 
@@ -448,7 +450,7 @@ public:
     void DrawBank(const QString& cue) override { FBar.DrawBank(cue); }
     void DoClick(const QString& cue) override { FBar.DoClick(cue); }
     void SendPopup(const QString& params, QChar separator) override;
-    void SaveNow() override { FBar.SaveNow(); }
+    void SaveNow() override;
     void Reload() override { FBar.Reload(); }
     void Close() override { FBar.Close(); }
     void ShowPreferences() override;

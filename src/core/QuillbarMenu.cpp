@@ -5,6 +5,7 @@
 
 #include "menu/MenuPopup.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace qb {
@@ -75,6 +76,17 @@ void TQuillbar1::MenuClick(const QString& item)
 void TMenuHostAdapter::SendPopup(const QString& params, QChar separator)
 {
     static_cast<ILaunchHost&>(FBar).SendPopup(params, separator);
+}
+
+void TMenuHostAdapter::SaveNow()
+{
+    if (FBar.SaveNow())
+        return;
+    QString folder = QDir::toNativeSeparators(FBar.FLoc.DataDir);
+    folder.replace(u'"', u'\'');
+    FBar.SendPopup(QStringLiteral("\"Title:Not saved\" \"Text:The changes could not be written to ") + folder
+            + QStringLiteral("\" \"BGColor:$0000FF\" \"Sound:@GLICK\""),
+        u'"');
 }
 
 void TMenuHostAdapter::ShowPreferences()

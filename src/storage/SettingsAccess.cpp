@@ -111,12 +111,16 @@ constexpr std::array<const char16_t*, KHotKeyCount> KHotKeyDefaultKeys = {
     u"",
 };
 
-template <typename F> void IgnoringFailure(F&& action)
+// Whether `action` succeeded; the settings are still written when the button list or the icon
+// store cannot be.
+template <typename F> bool IgnoringFailure(F&& action)
 {
     try {
         action();
-    } catch (const std::exception&) {
-        // The settings are still written when the button list or the icon store cannot be.
+        return true;
+    } catch (const std::exception& error) {
+        qWarning("Not saved: %s", error.what());
+        return false;
     }
 }
 
@@ -358,8 +362,8 @@ void TSettingsAccess::Read()
 void TSettingsAccess::Write()
 {
     TSettings& s = FSettings;
-    IgnoringFailure([this] { FHost.SaveButtonList(); });
-    IgnoringFailure([this] { FHost.SaveIconStoreIfChanged(); });
+    const bool listSaved = IgnoringFailure([this] { FHost.SaveButtonList(); });
+    const bool iconsSaved = IgnoringFailure([this] { FHost.SaveIconStoreIfChanged(); });
 
     {
         const TWriter w(FStore, KSize);
@@ -469,7 +473,9 @@ void TSettingsAccess::Write()
         w.Text(u"BtnUp", s.BtnUp);
         w.Text(u"TimeIsUp", s.TimeIsUp);
     }
-    FHost.ClearModified();
+    // Changes that did not reach their file are still unsaved.
+    if (listSaved && iconsSaved)
+        FHost.ClearModified();
 }
 
 } // namespace qb

@@ -1,4 +1,6 @@
 #include "core/Quillbar.h"
+#include "notify/PopupWindow.h"
+#include "notify/Popups.h"
 
 #include "platform/ISession.h"
 #include "platform/fake/FakeClock.h"
@@ -591,6 +593,37 @@ TEST_F(QuillbarTest, SaveAndReloadCommands)
     EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("Cols=6\r\n"));
     EXPECT_FALSE(bar->State().Modified);
     EXPECT_EQ(Sound.Played, QStringList { QStringLiteral(":/sounds/CLICK.wav") });
+}
+
+// "Save" that cannot write the button pictures (their file's name is taken by a folder) keeps
+// the changes unsaved and says so in a popup; the settings are still written.
+TEST_F(QuillbarTest, SaveThatCannotWriteKeepsTheChangesAndSaysSo)
+{
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    ASSERT_TRUE(QDir(Exe.Path()).mkpath(QStringLiteral("Bitmaps.Stream/x")));
+    // The brightness tile brings a picture of its own onto the third button.
+    const QPoint cell(16 + 2 * 36 + 18, 18);
+    QTest::mousePress(bar->Window(), Qt::RightButton, {}, cell);
+    QTest::mouseRelease(bar->Window(), Qt::RightButton, {}, cell);
+    ASSERT_TRUE(bar->ContextMenu()->IsOpen());
+    bar->ContextMenu()->Item(QStringLiteral("Brightness"))->trigger();
+    bar->ContextMenu()->Close();
+    ASSERT_TRUE(bar->State().Modified);
+
+    bar->MenuClick(QStringLiteral("Save"));
+    EXPECT_TRUE(bar->State().Modified);
+    EXPECT_TRUE(Exe.Read(QStringLiteral("IconList.ini")).contains("Brightness"));
+    ASSERT_NE(bar->Popups(), nullptr);
+    const QList<TMyPopup*> shown = bar->Popups()->AllPopups();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.front()->Popup().Title, QStringLiteral("Not saved"));
+
+    // With the folder gone the next "Save" writes everything and is quiet.
+    ASSERT_TRUE(QDir(Exe.Path() + QStringLiteral("/Bitmaps.Stream")).removeRecursively());
+    bar->MenuClick(QStringLiteral("Save"));
+    EXPECT_FALSE(bar->State().Modified);
+    EXPECT_TRUE(QFileInfo(Exe.Path() + QStringLiteral("/Bitmaps.Stream")).isFile());
+    EXPECT_EQ(bar->Popups()->AllPopups().size(), 1);
 }
 
 // A right click on a button opens the context menu for that button; while it is open nothing

@@ -342,7 +342,7 @@ TEST_F(SettingsAccess, HotKeysOfWindowsCopiesRegisterAndAreWrittenBackAsTheyWere
     EXPECT_EQ(hotKeys, file);
 }
 
-TEST_F(SettingsAccess, WritePassOrderAndIgnoredFailures)
+TEST_F(SettingsAccess, WritePassOrderAndFailuresThatKeepTheChanges)
 {
     Read("");
     Host.Log.clear();
@@ -351,9 +351,11 @@ TEST_F(SettingsAccess, WritePassOrderAndIgnoredFailures)
     Host.OnSaveButtonList = [] { throw std::runtime_error("disk full"); };
     Host.OnSaveIconStore = [] { throw std::runtime_error("disk full"); };
     Write();
+    // The settings are written all the same; the changes that did not reach their files stay
+    // unsaved.
     EXPECT_EQ(Host.Log,
         (QStringList { "SaveButtonList", "SaveIconStoreIfChanged", "CurrentPosition", "NearestMonitor",
-            "PositionSaved 120 7", "ClearModified" }));
+            "PositionSaved 120 7" }));
     EXPECT_EQ(Written("Position", "Top"), QStringLiteral("120"));
     EXPECT_EQ(Written("Position", "Right"), QStringLiteral("7"));
     EXPECT_EQ(Written("Position", "Monitor"), QStringLiteral("1"));
