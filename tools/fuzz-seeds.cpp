@@ -221,8 +221,9 @@ void MenuSeeds(const QString& corpus)
 void PopupParamSeeds(const QString& corpus)
 {
     const std::initializer_list<std::pair<const char*, const char*>> strings = {
-        { "call.txt", "\"\"Title:Anruf von Alice\" \"Text:030 1234567\\nMobil\" \"Icon:IN24\" "
-                      "\"ISize:32\" \"Delay:$4E20\" \"Sound:@GLICK\" \"Pulse:1\"" },
+        { "call.txt",
+            "\"\"Title:Anruf von Alice\" \"Text:030 1234567\\nMobil\" \"Icon:IN24\" "
+            "\"ISize:32\" \"Delay:$4E20\" \"Sound:@GLICK\" \"Pulse:1\"" },
         { "stack-keys.txt", "\x80\"Speed:3000\" \"TopDown:1\" \"Reverse:1\" \"Margin:9\" \"Mag:150\"" },
         { "apostrophes.txt", "\"'''Title:It's 12:34' 'Time:12:34' 'Jump:3000'" },
         { "clipboard.txt", "\"\"From:192.168.1.9\" \"Action:ClipBoard\" \"Text:SGVsbG8=\" \"Title:[IP]\"" },

@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> fields
-        = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
+        = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
+              .split('\0');
     static const char* const formats[]
         = { "text/uri-list", "_NETSCAPE_URL", "text/x-moz-url", "text/html", "text/plain" };
     QMimeData mime;

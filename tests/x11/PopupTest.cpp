@@ -131,7 +131,7 @@ TEST_F(PopupTest, ASecondStartWithoutArgumentsShowsTheAboutPopup)
     const QString popup = WaitForPopup({});
     ASSERT_FALSE(popup.isEmpty());
     EXPECT_TRUE(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), popup })
-            .startsWith(QStringLiteral("Quillbar ")));
+                    .startsWith(QStringLiteral("Quillbar ")));
 }
 
 TEST_F(PopupTest, AnotherProgramWritesAPopupStringToTheSocket)

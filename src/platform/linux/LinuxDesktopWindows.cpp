@@ -288,7 +288,8 @@ void LinuxDesktopWindows::Activate(TWindowId id)
     xcb_connection_t* c = x11::Connection();
     if (!c || id == 0)
         return;
-    x11::SendToRoot(c, xcb_window_t(id), x11::Atom(c, "_NET_ACTIVE_WINDOW"), { 2, XCB_CURRENT_TIME, 0, 0, 0 });
+    x11::SendToRoot(
+        c, xcb_window_t(id), x11::Atom(c, "_NET_ACTIVE_WINDOW"), { 2, XCB_CURRENT_TIME, 0, 0, 0 });
 }
 
 } // namespace qb
