@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -123,6 +124,10 @@ bool TBrightBox1::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    // Let go anywhere on the slider, after a drag of its handle or a click beside it: done.
+    if (watched == FSlider && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        hide();
     if (watched == FSlider && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (delta != 0)

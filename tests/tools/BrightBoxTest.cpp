@@ -125,6 +125,14 @@ TEST_F(BrightBoxTest, ShowsTheBrightnessReadAndSetsWhatTheUserChooses)
     QTest::keyClick(Box.Slider(), Qt::Key_Return);
     EXPECT_EQ(Brightness.Calls, QStringList { Write(81) });
     EXPECT_FALSE(Box.isVisible());
+
+    // A click on the slider beside its handle moves it a large step; letting go closes the box.
+    Brightness.Calls.clear();
+    Open(81);
+    QTest::mouseClick(
+        Box.Slider(), Qt::LeftButton, {}, QPoint(Box.Slider()->width() / 2, Box.Slider()->height() - 3));
+    EXPECT_EQ(Brightness.Calls, QStringList { Write(76) });
+    EXPECT_FALSE(Box.isVisible());
 }
 
 TEST_F(BrightBoxTest, WithoutAWayToReadItSaysSoAndSetsNothing)
