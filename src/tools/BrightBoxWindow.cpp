@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -55,6 +56,7 @@ void TBrightBox1::ShowBox()
     if (FIsVisible)
         return;
     FIsVisible = true;
+    FUserMoved = false;
     const QPoint pointer = FInput.PointerPos();
     QRect box(QPoint(pointer.x() - width() / 2, pointer.y() - height() / 3), size());
     const QList<TMonitor> monitors = CurrentMonitors();
@@ -78,12 +80,21 @@ void TBrightBox1::ReadDone(const QString& output, int percent)
 {
     if (!FIsVisible || output != FOutput)
         return;
+    if (FUserMoved && FState.Known && percent >= 0) {
+        // What the user chose (and set) stands; Escape goes back to what the monitor had.
+        const int chosen = FState.Position;
+        FState.BrightnessRead(percent);
+        FState.Position = chosen;
+        ShowState();
+        return;
+    }
     FState.BrightnessRead(percent);
     ShowState();
 }
 
 void TBrightBox1::SliderMoved(int position)
 {
+    FUserMoved = true;
     FState.Position = position;
     if (FState.Known && FBrightness)
         FBrightness->Write(FOutput, FState.Brightness());
@@ -123,6 +134,10 @@ bool TBrightBox1::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
+    // Let go anywhere on the slider, after a drag of its handle or a click beside it: done.
+    if (watched == FSlider && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        hide();
     if (watched == FSlider && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
         if (delta != 0)

@@ -46,6 +46,9 @@ private:
     TBrightBoxState FState;
     QString FOutput;
     bool FIsVisible = false;
+    // The user moved the slider since the box opened: a brightness read later does not move it
+    // when the moves were set.
+    bool FUserMoved = false;
 };
 
 } // namespace qb

@@ -4,6 +4,7 @@
 #include "storage/TextCodec.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace qb {
 
@@ -46,12 +47,26 @@ QString ReadSlot(const QString& text, int n)
     return slot;
 }
 
+// A file without a byte-order mark is Windows-1252 as a Windows copy writes it, unless it is
+// valid UTF-8 as the desktop's editors write it: Windows-1252 text with letters beyond ASCII is
+// hardly ever valid UTF-8.
+QString DecodeClippings(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(bytes);
+        if (!utf8.hasError())
+            return text;
+    }
+    return DecodeUtf8OrAnsi(bytes);
+}
+
 } // namespace
 
 TClipSlots ParseClippings(QByteArrayView bytes)
 {
     // As the lines are read and joined again: every line end becomes CR LF.
-    const QString text = SplitLines(DecodeUtf8OrAnsi(bytes)).join(KCrLf);
+    const QString text = SplitLines(DecodeClippings(bytes)).join(KCrLf);
     TClipSlots slots;
     for (int n = 0; n < KClipSlotCount; ++n)
         slots[size_t(n)] = ReadSlot(text, n);

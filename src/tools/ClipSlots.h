@@ -13,8 +13,9 @@ namespace qb {
 constexpr int KClipSlotCount = 10;
 using TClipSlots = std::array<QString, KClipSlotCount>;
 
-// The slots held in the bytes of "Clippings.txt": UTF-8 with a byte-order mark, otherwise
-// Windows-1252; lines end in CR LF, LF or CR. A slot whose markers are missing is empty.
+// The slots held in the bytes of "Clippings.txt": UTF-8 with a byte-order mark, or without one
+// when the bytes are valid UTF-8, otherwise Windows-1252; lines end in CR LF, LF or CR. A slot
+// whose markers are missing is empty.
 TClipSlots ParseClippings(QByteArrayView bytes);
 
 // The file's bytes for the slots: UTF-8 with a byte-order mark and CR LF line ends, each slot

@@ -36,7 +36,7 @@ QString TMagnifierState::NextLabel()
 
 void TMagnifierState::ResetLabel()
 {
-    LabelCountdown = 0;
+    LabelCountdown = KLabelRedraws;
     LabelRanOut = false;
 }
 

@@ -16,8 +16,9 @@ struct TMagnifierState {
     bool Info = false;
     int CrossDivisor = 0; // 0: no crosshair
     unsigned PickedColor = 0; // 0xRRGGBB
-    // The zoom label: redraws left to show it, and whether it has run out once since shown.
-    int LabelCountdown = 0;
+    // The zoom label: redraws left to show it, and whether it has run out once since shown. A
+    // window just shown counts as a zoom change: the label tells the zoom and the key for help.
+    int LabelCountdown = KLabelRedraws;
     bool LabelRanOut = false;
 
     static constexpr double KMinZoom = 1;
@@ -31,7 +32,7 @@ struct TMagnifierState {
     void ZoomOut() { SetZoom(Zoom - KZoomStep); }
     // The label's text for this redraw, empty when none shows; counts the redraw.
     QString NextLabel();
-    // The window was shown or hidden: the label starts afresh.
+    // The window was shown or hidden: the label starts afresh, shown with its hint.
     void ResetLabel();
 };
 

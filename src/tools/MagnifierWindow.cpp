@@ -84,7 +84,11 @@ void TMagBox1::Redraw(bool pointerMoved)
 {
     if (FSnapshotPending || FResizeZone != 0)
         return;
-    FPointer = FInput.PointerPos();
+    // A move first seen by the timer or a key's redraw is a move all the same: the poll will not
+    // see it again.
+    const QPoint pointer = FInput.PointerPos();
+    const bool moved = pointerMoved || pointer != FPointer;
+    FPointer = pointer;
     const QPoint centre = FFreeze.Active ? geometry().center() : FPointer;
     if (!FFreeze.Active && !QGuiApplication::screenAt(FPointer))
         return; // the previous picture stays
@@ -98,7 +102,7 @@ void TMagBox1::Redraw(bool pointerMoved)
         FCanvas.SetSize(width(), height());
     FCanvas.Clear(0xFF000000);
     DrawMagnified(FCanvas, frame.Dest, picture, FState.Smooth);
-    if (pointerMoved && FState.ColorMode && !picture.isNull()) {
+    if (moved && FState.ColorMode && !picture.isNull()) {
         const QPoint at = centre - frame.Source.topLeft();
         if (picture.rect().contains(at))
             FState.PickedColor = picture.pixel(at) & 0xFFFFFF;
@@ -184,6 +188,7 @@ void TMagBox1::keyPressEvent(QKeyEvent* event)
         return;
     }
     case Qt::Key_Plus:
+    case Qt::Key_Equal: // the key with "+" on it, without Shift
         FState.ZoomIn();
         break;
     case Qt::Key_Minus:

@@ -24,7 +24,8 @@ public:
 
     // Shown where the pointer keeps its place relative to the window and the monitor.
     void ShowBox();
-    // Takes a new picture; `pointerMoved` picks the colour under the pointer in colour mode.
+    // Takes a new picture. In colour mode it picks the colour under the pointer when the pointer
+    // moved since the last picture, or when `pointerMoved` says so.
     void Redraw(bool pointerMoved);
 
     // Frozen mode's picture of the screen, taken once the window is out of the way.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace qb {
 namespace {
@@ -40,6 +41,18 @@ TEST(Ddc, FindsTheDisplaysAndTheirConnectors)
     EXPECT_EQ(DdcBusFor(displays, QStringLiteral("DP-1")), 4);
     EXPECT_EQ(DdcBusFor(displays, QStringLiteral("HDMI-A-1")), 12);
     EXPECT_EQ(DdcBusFor(displays, QStringLiteral("eDP-1")), -1);
+    // X's drivers name the kernel's connectors their own way.
+    const std::pair<const char*, int> xNames[] = {
+        { "HDMI-1", 12 },
+        { "HDMI1", 12 },
+        { "DP1", 4 },
+        { "HDMI-2", -1 },
+        { "DP-2", -1 },
+        { "eDP1", -1 },
+        { "", -1 },
+    };
+    for (const auto& [name, bus] : xNames)
+        EXPECT_EQ(DdcBusFor(displays, QString::fromLatin1(name)), bus) << name;
     // Without connectors the only display is the one.
     const QList<TDdcDisplay> one = ParseDdcDetect(QStringLiteral("Display 1\n   I2C bus:  /dev/i2c-3\n"));
     EXPECT_EQ(DdcBusFor(one, QStringLiteral("VGA-0")), 3);

@@ -125,6 +125,40 @@ TEST_F(BrightBoxTest, ShowsTheBrightnessReadAndSetsWhatTheUserChooses)
     QTest::keyClick(Box.Slider(), Qt::Key_Return);
     EXPECT_EQ(Brightness.Calls, QStringList { Write(81) });
     EXPECT_FALSE(Box.isVisible());
+
+    // A click on the slider beside its handle moves it a large step; letting go closes the box.
+    Brightness.Calls.clear();
+    Open(81);
+    QTest::mouseClick(
+        Box.Slider(), Qt::LeftButton, {}, QPoint(Box.Slider()->width() / 2, Box.Slider()->height() - 3));
+    EXPECT_EQ(Brightness.Calls, QStringList { Write(76) });
+    EXPECT_FALSE(Box.isVisible());
+}
+
+TEST_F(BrightBoxTest, BrightnessReadAfterTheUserMovedTheSliderLeavesTheChoice)
+{
+    Open(52);
+    QTest::keyClick(Box.Slider(), Qt::Key_Return);
+    // Opened again and wheeled before the monitor answers: the answer does not undo the wheel.
+    Brightness.Calls.clear();
+    Box.ShowBox();
+    Wheel(120);
+    Q_EMIT Brightness.ReadDone(Box.Output(), 40);
+    EXPECT_EQ(Box.PercentPanel()->text(), QStringLiteral("55%"));
+    EXPECT_EQ(Box.Slider()->value(), 45);
+    // Escape gives back what the monitor answered.
+    QTest::keyClick(Box.Slider(), Qt::Key_Escape);
+    EXPECT_EQ(
+        Brightness.Calls, QStringList({ QStringLiteral("Read ") + Box.Output(), Write(55), Write(40) }));
+
+    // Moved while nothing was known, which set nothing: the answer shows what the monitor has.
+    TBrightBox1 fresh(&Brightness, Input);
+    fresh.ShowBox();
+    Brightness.Calls.clear();
+    QTest::keyClick(fresh.Slider(), Qt::Key_Down);
+    Q_EMIT Brightness.ReadDone(fresh.Output(), 70);
+    EXPECT_EQ(fresh.PercentPanel()->text(), QStringLiteral("70%"));
+    EXPECT_TRUE(Brightness.Calls.isEmpty());
 }
 
 TEST_F(BrightBoxTest, WithoutAWayToReadItSaysSoAndSetsNothing)

@@ -71,6 +71,9 @@ TEST(ClipSlotsTest, ReadsFilesOfOtherFormsAndDamagedOnes)
         { "CR line ends", "[>1>]\ra\rb\r[<1<]\r", { { 1, QStringLiteral("a\nb") } } },
         { "no mark is Windows-1252", "[>2>]\r\nK\xE4se \x80 \x93x\x94\r\n[<2<]",
             { { 2, QStringLiteral("K\u00E4se \u20AC \u201Cx\u201D") } } },
+        // As the desktop's editors write it.
+        { "no mark but valid UTF-8", "[>2>]\nK\xC3\xA4se \xE2\x82\xAC\n[<2<]\n",
+            { { 2, QStringLiteral("K\u00E4se \u20AC") } } },
         { "mark and invalid UTF-8", QByteArray(KBom + "[>2>]\r\na\xFF\xC3z\r\n[<2<]"),
             { { 2, QStringLiteral("a\uFFFD\uFFFDz") } } },
         { "slot 4 without end marker", FileWith({ { 3, "three" }, { 5, "five" } }).replace("[<4<]", ""),

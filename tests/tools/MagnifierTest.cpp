@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qb {
 namespace {
 
@@ -18,6 +20,8 @@ TEST(Magnifier, ZoomStaysWithinOneToEightAndShowsItsLabelForAWhile)
 {
     TMagnifierState state;
     EXPECT_EQ(state.Zoom, 2);
+    // A magnifier just shown tells its zoom and the key for the information bars.
+    EXPECT_EQ(state.NextLabel(), QStringLiteral("Zoom: 2.00x   [I = Info]"));
     state.SetZoom(8);
     state.ZoomIn();
     EXPECT_EQ(state.Zoom, 8);
@@ -36,8 +40,9 @@ TEST(Magnifier, ZoomStaysWithinOneToEightAndShowsItsLabelForAWhile)
     EXPECT_EQ(labels[75], QString());
     state.ZoomIn();
     EXPECT_EQ(state.NextLabel(), QStringLiteral("Zoom: 1.50x"));
+    // Shown again: the label and its hint once more.
     state.ResetLabel();
-    EXPECT_EQ(state.NextLabel(), QString());
+    EXPECT_EQ(state.NextLabel(), QStringLiteral("Zoom: 1.50x   [I = Info]"));
     state.SetZoom(3);
     EXPECT_EQ(state.NextLabel(), QStringLiteral("Zoom: 3.00x   [I = Info]"));
 }
@@ -193,11 +198,25 @@ TEST(MagnifierWindow, ShowsTheScreenAroundThePointerEnlarged)
     EXPECT_EQ(clipboard.Clipboard, ColorHex(FakeCapture::At(input.Pointer)));
     EXPECT_EQ(cues, QStringList { "@GLICK" });
 
+    // A move that the 250 ms timer or a key's redraw sees first picks the colour as well: the
+    // pointer's own watch sees no move after them.
+    const auto pickedAfterMove = [&](QPoint step, const std::function<void()>& redraw) {
+        input.Pointer += step;
+        redraw();
+        return box.State().PickedColor == (FakeCapture::At(input.Pointer) & 0xFFFFFF);
+    };
+    EXPECT_TRUE(pickedAfterMove({ -20, 11 }, [&] { box.Redraw(false); })) << "by the timer";
+    EXPECT_TRUE(pickedAfterMove({ 5, -9 }, [&] { QTest::keyClick(&box, Qt::Key_H); })) << "by a key";
+    QTest::keyClick(&box, Qt::Key_H);
+
     QTest::keyClick(&box, Qt::Key_Plus);
     QTest::keyClick(&box, Qt::Key_Plus);
     EXPECT_EQ(box.State().Zoom, 4.5);
     QTest::keyClick(&box, Qt::Key_Minus);
     EXPECT_EQ(box.State().Zoom, 4.25);
+    QTest::keyClick(&box, Qt::Key_Equal); // "+" on its key without Shift
+    EXPECT_EQ(box.State().Zoom, 4.5);
+    QTest::keyClick(&box, Qt::Key_Minus);
     // The right border dragged 40 pixels outwards: wider, not frozen.
     const QRect before = box.geometry();
     const QPoint border = box.mapToGlobal(QPoint(box.width() - 2, box.height() / 2));

@@ -36,6 +36,22 @@ QList<TDdcDisplay> ParseDdcDetect(const QString& text)
     return displays;
 }
 
+namespace {
+
+// A connector's name as the kernel and the X drivers both spell it: X's default driver calls
+// the kernel's "HDMI-A-1" "HDMI-1", older ones "HDMI1"; lower case, without dashes, "HDMI-A"
+// as "HDMI".
+QString ConnectorKey(const QString& name)
+{
+    QString key = name.toLower();
+    if (key.startsWith(QLatin1String("hdmi-a")))
+        key.remove(4, 2);
+    key.remove(u'-');
+    return key;
+}
+
+} // namespace
+
 int DdcBusFor(const QList<TDdcDisplay>& displays, const QString& output)
 {
     bool anyConnector = false;
@@ -44,6 +60,10 @@ int DdcBusFor(const QList<TDdcDisplay>& displays, const QString& output)
         if (!output.isEmpty() && d.Connector == output)
             return d.Bus;
     }
+    const QString key = ConnectorKey(output);
+    for (const TDdcDisplay& d : displays)
+        if (!key.isEmpty() && !d.Connector.isEmpty() && ConnectorKey(d.Connector) == key)
+            return d.Bus;
     return !anyConnector && displays.size() == 1 ? displays.first().Bus : -1;
 }
 

@@ -19,8 +19,9 @@ struct TDdcDisplay {
 // that name no bus are left out.
 QList<TDdcDisplay> ParseDdcDetect(const QString& text);
 
-// The bus of the display on `output`: the one whose connector has that name, or the only one
-// when ddcutil names no connectors; -1 when none fits.
+// The bus of the display on `output` (the output's name under X): the one whose connector has
+// that name, as the kernel or as an X driver spells it ("HDMI-A-1", "HDMI-1", "HDMI1"), or the
+// only one when ddcutil names no connectors; -1 when none fits.
 int DdcBusFor(const QList<TDdcDisplay>& displays, const QString& output);
 
 struct TVcpValue {
