@@ -106,6 +106,9 @@ void TPopupMotion::MoveTop(int delta, int durationMs, qint64 now)
 
 void TPopupMotion::Place(QPoint topLeft)
 {
+    // A jump under way ends: it would pull the popup back to the edge it rested at.
+    if (FPhase == TPhase::JumpingIn || FPhase == TPhase::JumpingBack)
+        FPhase = TPhase::Shown;
     FLeft = topLeft.x();
     FTop = FRestingTop = topLeft.y();
     FTopMoving = false;

@@ -54,7 +54,7 @@ public:
     // Moves the resting top by `delta` over `durationMs`, bouncing (the gap below or above
     // closes). Starts from where the popup shows now.
     void MoveTop(int delta, int durationMs, qint64 now);
-    // The user moved the popup to `topLeft`; it stays there.
+    // The user moved the popup to `topLeft`; it stays there (a jump under way ends).
     void Place(QPoint topLeft);
     // The work area changed: a popup at rest goes to its right edge.
     void SetWorkArea(const QRect& workArea);

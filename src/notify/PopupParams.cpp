@@ -4,6 +4,7 @@
 #include "storage/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <array>
 #include <cstdlib>
@@ -358,6 +359,9 @@ bool IsBase64(const QString& s)
 
 std::optional<QString> ReadPopupTextFile(const QString& path, qint64 limit)
 {
+    // Only a regular file: opening a named pipe would wait for a writer, and the bar with it.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return std::nullopt;

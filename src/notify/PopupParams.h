@@ -114,7 +114,8 @@ bool IsBase64(const QString& s);
 std::optional<qint32> ReadPopupInt(const QString& value);
 
 // The content of a text file for TPopupCompletion::ReadTextFile: UTF-8 with a byte-order mark,
-// else Windows-1252; at most `limit` bytes are read. Nothing when the file cannot be read.
+// else Windows-1252; at most `limit` bytes are read. Nothing when it is not a regular file or
+// cannot be read.
 std::optional<QString> ReadPopupTextFile(const QString& path, qint64 limit = 1 << 20);
 
 // How a completed icon reference is drawn.

@@ -44,7 +44,7 @@ TMyPopup::TMyPopup(TPopups& owner, const TPopup& popup, TBitmap32 picture, const
 
 TMyPopup::~TMyPopup() = default;
 
-void TMyPopup::ShowOffScreen(bool topMost, QPoint corner)
+void TMyPopup::PrepareWindow(bool topMost)
 {
     if (!topMost)
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -52,8 +52,6 @@ void TMyPopup::ShowOffScreen(bool topMost, QPoint corner)
     // takes the attribute only once the native window exists.
     (void)winId();
     setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
-    move(corner);
-    show();
 }
 
 void TMyPopup::ApplyMotion()

@@ -40,9 +40,10 @@ public:
     // Set when a delay or jump tick came while the popup was moving; it runs once it rests.
     bool TickPending = false;
 
-    // Shows the window without the focus at `corner` (off the screen), above other windows
-    // when `topMost`.
-    void ShowOffScreen(bool topMost, QPoint corner);
+    // Makes the native window, above other windows when `topMost`, without showing it: it is
+    // shown once it slides in (a window manager puts a window mapped off the screen partly
+    // back on it, so a popup that waits for room would show in the corner).
+    void PrepareWindow(bool topMost);
     // Puts the window where the motion has it, as opaque as it says; enables it once slid in.
     void ApplyMotion();
     // One pulse frame at `phase`.

@@ -129,7 +129,7 @@ void TPopups::Create(const QStringList& lines, bool fromNetwork)
     const TWindowId foreground = FServices.Windows.ActiveWindow();
     const bool topMost
         = p.TopMost != 0 && !(foreground != 0 && FServices.Windows.WindowRect(foreground) == screen);
-    popup->ShowOffScreen(topMost, QPoint(screen.x() + screen.width(), screen.y() + screen.height()));
+    popup->PrepareWindow(topMost);
     SlideWindow(popup);
     if (p.Jump > 0)
         popup->Popup().Delay = 0;
@@ -195,6 +195,7 @@ void TPopups::SlideIn(TMyPopup* popup)
     popup->Motion().SlideIn(
         { place.WorkArea, place.Size, p.Speed, p.MaxAlpha, place.Reverse }, top, FServices.Clock.TickCount());
     popup->ApplyMotion();
+    popup->show();
     if (popup->Timer1().interval() > 0 && !popup->Timer1().isActive() && (p.Delay > 0 || p.Jump > 0))
         popup->Timer1().start();
     StartAnimation();

@@ -102,6 +102,14 @@ TEST(PopupMotion, JumpsInwardsAndBouncesBack)
     EXPECT_EQ(m.Pos().x(), 1080);
     EXPECT_EQ(m.Phase(), P::Shown);
     EXPECT_TRUE(m.Enabled());
+
+    // Dragged away while it jumps, it stays where it was put.
+    m.Jump(5000);
+    m.Step(5375);
+    m.Place(QPoint(400, 300));
+    EXPECT_FALSE(m.Step(5500));
+    EXPECT_EQ(m.Pos(), QPoint(400, 300));
+    EXPECT_EQ(m.Phase(), P::Shown);
 }
 
 TEST(PopupMotion, SlidesOutToTheEdgeOrFadesWhereItWasPut)

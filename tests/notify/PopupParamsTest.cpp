@@ -2,9 +2,13 @@
 
 #include "support/TempDataDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include <sys/stat.h>
 
 namespace qb {
 namespace {
@@ -300,6 +304,14 @@ TEST(CompletePopup, ATextNamingATextFileShowsItsContent)
     p.Text = dir.FilePath(QStringLiteral("missing.txt"));
     CompletePopup(p, completion);
     EXPECT_EQ(p.Text, dir.FilePath(QStringLiteral("missing.txt")));
+
+    // A named pipe is no text file: reading it would wait for a writer.
+    const QString pipe = dir.FilePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    p = {};
+    p.Text = pipe;
+    CompletePopup(p, completion);
+    EXPECT_EQ(p.Text, pipe);
 
     // A popup from the network never reads local files.
     completion.FromNetwork = true;

@@ -269,6 +269,9 @@ TEST_F(PopupsTest, ManyPopupsNeverCoverMoreThanTheWorkArea)
     for (TMyPopup* popup : Popups.OpenPopups())
         EXPECT_TRUE(QRect(0, 0, 1280, 1000).contains(popup->geometry())) << popup->geometry().y();
     EXPECT_EQ(Popups.OpenPopups().size() + Popups.WaitingCount(), Popups.AllPopups().size());
+    // The waiting ones are not on the screen at all, not even off its edge.
+    for (TMyPopup* popup : Popups.AllPopups())
+        EXPECT_EQ(popup->isVisible(), Popups.OpenPopups().contains(popup));
 
     // The lowest goes: a waiting one takes the room at the top.
     const int waiting = Popups.WaitingCount();

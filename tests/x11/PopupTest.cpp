@@ -156,6 +156,39 @@ TEST_F(PopupTest, AnotherProgramWritesAPopupStringToTheSocket)
     EXPECT_EQ(WindowRect(upper).bottom() + 1 + 2, rect.top());
 }
 
+TEST_F(PopupTest, PopupsThatWaitForRoomAreNotOnTheScreen)
+{
+    // Six popups of ten lines: four fit the work area's height, the others wait for room.
+    for (int i = 0; i < 6; ++i) {
+        QLocalSocket client;
+        client.connectToServer(InstanceSocketPath(Program()));
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(QStringLiteral(R"("Title:%1" "Text:1\n2\n3\n4\n5\n6\n7\n8\n9\n10")").arg(i).toUtf8());
+        client.waitForBytesWritten(1000);
+        client.disconnectFromServer();
+    }
+    QStringList popups;
+    QElapsedTimer still;
+    still.start();
+    test::WaitFor(
+        [&] {
+            QStringList now = WindowsOf(Bar.ProcessId());
+            now.removeAll(BarWindow);
+            if (now != popups)
+                still.restart();
+            popups = now;
+            return popups.size() >= 4 && still.elapsed() >= 2000;
+        },
+        10000);
+    ASSERT_GE(popups.size(), 4);
+    EXPECT_LT(popups.size(), 6);
+    // A window manager puts a window mapped off the screen partly back on it: the waiting
+    // ones would show in the corner.
+    for (const QString& popup : popups)
+        EXPECT_TRUE(WorkArea().contains(WindowRect(popup)))
+            << WindowRect(popup).x() << ' ' << WindowRect(popup).y();
+}
+
 TEST_F(PopupTest, CopiesInOtherFoldersRunSideBySide)
 {
     test::TempDataDir otherDir;
