@@ -115,6 +115,17 @@ Qt::DropAction Answer(TDragCursor cursor, Qt::DropActions allowed)
     return Qt::IgnoreAction;
 }
 
+// Dragged plain text that is neither a file nor an address names something only when it is a
+// shell location or class, or the id of an installed application; a sentence names nothing.
+bool TextNamesItem(const QString& text, const IIconSource& icons)
+{
+    if (text.startsWith(QStringLiteral("shell:"), Qt::CaseInsensitive) || text.startsWith(u'{')
+        || text.startsWith(QStringLiteral("::{")))
+        return true;
+    const QString id = text.startsWith(KAppsFolder, Qt::CaseInsensitive) ? text : KAppsFolder + text;
+    return !icons.DisplayName(id).isEmpty();
+}
+
 } // namespace
 
 TDragData ReadDragData(const QMimeData& data, const IIconSource& icons, int maxFiles)
@@ -156,7 +167,7 @@ TDragData ReadDragData(const QMimeData& data, const IIconSource& icons, int maxF
         else if (text.contains(QStringLiteral("://"))
             && !text.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
             d.URL = text;
-        else if (!text.isEmpty())
+        else if (!text.isEmpty() && TextNamesItem(text, icons))
             d.Files << text;
     }
     if (!d.Files.isEmpty() && QFileInfo(d.Files.first()).isSymLink())

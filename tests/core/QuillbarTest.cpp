@@ -988,6 +988,16 @@ TEST_F(QuillbarDropTest, DroppedAddressesAndPictures)
     DragAndDrop(*bar, 3, text);
     EXPECT_EQ(bar->Buttons()[3].Path, QStringLiteral("shell:AppsFolder\\org.example.Editor.desktop"));
     EXPECT_EQ(bar->Buttons()[3].Hint, QStringLiteral("Editor"));
+
+    // Text that names nothing (a sentence, a command, an application that is not installed)
+    // is refused and leaves the button as it was.
+    for (const QString& words : { QStringLiteral("hello world"), QStringLiteral("rm -rf ~"),
+             QStringLiteral("org.example.Missing.desktop"), QStringLiteral("note: see below") }) {
+        QMimeData sentence;
+        sentence.setText(words);
+        EXPECT_EQ(DragAndDrop(*bar, 5, sentence), Qt::IgnoreAction) << words.toStdString();
+        EXPECT_TRUE(bar->Buttons()[5].IsEmpty()) << words.toStdString();
+    }
 }
 
 } // namespace

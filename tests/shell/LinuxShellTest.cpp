@@ -310,6 +310,26 @@ TEST_F(LinuxShellTest, OpenWithHandsTheDocumentOverWhole)
         Shell.OpenWith(Dir.FilePath(QStringLiteral("missing")), QStringLiteral("OPEN"), doc, QString()));
 }
 
+// A file dropped on a button that is no program opens that button's document, folder or address,
+// as a click on it does; the dropped file is not handed to the desktop's opener.
+TEST_F(LinuxShellTest, OpenWithOnADocumentFolderOrAddressOpensThatTarget)
+{
+    const QString out = Dir.FilePath(QStringLiteral("opened.txt"));
+    RecordingProgram(QStringLiteral("bin/xdg-open"), out);
+    const QString dropped = Dir.Write(QStringLiteral("dropped $(touch pwned).txt"), "x");
+    const QString doc = Dir.Write(QStringLiteral("notes.txt"), "text");
+    const QString folder = Dir.FilePath(QStringLiteral("bin"));
+    for (const QString& target : { doc, folder, QStringLiteral("https://example.org/a?b=1") }) {
+        QFile::remove(out);
+        ASSERT_TRUE(Shell.OpenWith(target, QStringLiteral("OPEN"), dropped, QString()))
+            << target.toStdString();
+        EXPECT_EQ(Recorded(out).mid(1), QStringList { target });
+    }
+    // Elevation is only for programs.
+    EXPECT_FALSE(Shell.OpenWith(doc, QStringLiteral("RUNAS"), dropped, QString()));
+    EXPECT_FALSE(Dir.Exists(QStringLiteral("pwned")));
+}
+
 TEST_F(LinuxShellTest, EntriesThatCannotRunStartNothing)
 {
     const QString opened = Dir.FilePath(QStringLiteral("opened.txt"));

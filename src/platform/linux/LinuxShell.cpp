@@ -140,6 +140,9 @@ bool LinuxShell::OpenWith(
     else if (!program.contains(u'/'))
         executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty()) {
+        // A document, folder or address takes no files: it opens as a click opens it.
+        if (!elevate && (info.exists() || program.contains(QStringLiteral("://"))))
+            return OpenWithDesktop(info.exists() ? info.absoluteFilePath() : program);
         qCWarning(lcShell) << "no program" << program << "to open" << document;
         return false;
     }
