@@ -19,7 +19,7 @@ inline constexpr int KDatagramSize = 512;
 // Where a popup parameter string goes when it is not shown here, read from its lines (the last
 // line with each prefix wins; prefixes compare without regard to case).
 struct TNetTarget {
-    QString Host; // empty: broadcast (a clipboard message only)
+    std::optional<QString> Host; // none: broadcast (a clipboard message only); empty: this machine
     std::optional<QString> Port; // the "Port:" value as written
     bool ClipBoard = false; // an "Action:ClipBoard" line
     std::optional<QString> Text; // the "Text:" value, sent instead of the clipboard's text

@@ -47,7 +47,8 @@ TEST(NetMessage, TargetTakesTheLastLineOfEachPrefix)
     EXPECT_TRUE(t.ClipBoard);
     EXPECT_EQ(t.Text, QStringLiteral("two"));
     const TNetTarget none = NetTargetOf({ QStringLiteral("Title:x") });
-    EXPECT_TRUE(none.Host.isEmpty());
+    EXPECT_FALSE(none.Host.has_value());
+    EXPECT_EQ(NetTargetOf({ QStringLiteral("Host:") }).Host, QString());
     EXPECT_FALSE(none.ClipBoard);
     EXPECT_FALSE(none.Port.has_value());
 
