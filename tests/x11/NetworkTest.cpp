@@ -57,6 +57,11 @@ protected:
     {
         Dir.Write(QStringLiteral("quillbar.ini"),
             "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nUDPPort=" + QByteArray::number(KBarPort) + "\r\n");
+        // A sanitizer build keeps freed memory aside for a while; the flood would count it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=1"));
+        Bar.SetEnvironment(environment);
         ASSERT_TRUE(Bar.Start());
         BarWindow = Bar.WindowId();
     }
@@ -214,10 +219,21 @@ qint64 ResidentKb(qint64 pid)
     return -1;
 }
 
+// The processor time a process has used so far, in clock ticks.
+qint64 CpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
 TEST_F(NetworkTest, AFloodWithoutTerminatorShowsNothingAndLeavesTheBarResponsive)
 {
     const QString port = QString::number(KBarPort);
     const qint64 before = ResidentKb(Bar.ProcessId());
+    const qint64 ticksBefore = CpuTicks(Bar.ProcessId());
     QProcess flood;
     flood.start(QStringLiteral("python3"),
         { Peer(), QStringLiteral("flood"), port, QStringLiteral("10000"), QStringLiteral("10") });
@@ -225,7 +241,8 @@ TEST_F(NetworkTest, AFloodWithoutTerminatorShowsNothingAndLeavesTheBarResponsive
     const qint64 sent = flood.readAllStandardOutput().trimmed().toLongLong();
     EXPECT_GE(sent, 90000);
     const qint64 after = ResidentKb(Bar.ProcessId());
-    std::printf("flood: %lld datagrams, resident %lld kB before, %lld kB after\n", sent, before, after);
+    std::printf("flood: %lld datagrams, resident %lld kB before, %lld kB after, %lld processor ticks\n", sent,
+        before, after, CpuTicks(Bar.ProcessId()) - ticksBefore);
     EXPECT_LT(after - before, 20 * 1024);
     EXPECT_TRUE(Popups().isEmpty());
 
