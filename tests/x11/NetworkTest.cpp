@@ -177,15 +177,20 @@ TEST_F(NetworkTest, PopupStringsWithAHostGoOutAsTheWireFormatSays)
         const char* name;
         QByteArray params;
         QByteArray wire;
+        QList<int> sizes;
     };
     const QByteArray port = QByteArray::number(KPeerPort);
+    // A popup string that goes out as 1300 bytes.
+    const QByteArray head = "\"Host:127.0.0.1\" \"Port:" + port + "\" \"Title:";
+    const QByteArray title(1300 - head.size() - 8, 'a');
     const Case cases[] = {
         { "plain popup", "\"Host:127.0.0.1\" \"Port:" + port + "\" \"Title:Hi there\"",
-            "\"Host:127.0.0.1\" \"Port:" + port + "\" \"Title:Hi there\" \"@EOF\"" },
+            "\"Host:127.0.0.1\" \"Port:" + port + "\" \"Title:Hi there\" \"@EOF\"", { 53 } },
+        { "1300 bytes in three datagrams", head + title + "\"", head + title + "\" \"@EOF\"", { 512, 512, 276 } },
         { "clipboard text given as Text:",
             "\"Action:ClipBoard\" \"Host:localhost\" \"Port:" + port + "\" \"Text:Gr\xC3\xBC\xC3\x9F" "e\"",
             "\"MaxLines:5\" \"Action:ClipBoard\" \"Host:localhost\" \"Port:" + port
-                + "\" \"Text:Gr\xC3\xBC\xC3\x9F" "e\" \"Text:R3LDvMOfZQ==\" \"@EOF\"" },
+                + "\" \"Text:Gr\xC3\xBC\xC3\x9F" "e\" \"Text:R3LDvMOfZQ==\" \"@EOF\"", { 103 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,10 +204,16 @@ TEST_F(NetworkTest, PopupStringsWithAHostGoOutAsTheWireFormatSays)
         SendPopupString(c.params);
         ASSERT_TRUE(listener.waitForFinished(8000));
         const QByteArray out = listener.readAllStandardOutput();
-        const QJsonObject got = QJsonDocument::fromJson(out.trimmed().split('\n').first()).object();
         SCOPED_TRACE(QByteArray(out + listener.readAllStandardError()).toStdString());
-        EXPECT_EQ(got.value(QStringLiteral("text")).toString().toUtf8(), c.wire);
-        EXPECT_EQ(got.value(QStringLiteral("size")).toInt(), c.wire.size());
+        QByteArray text;
+        QList<int> sizes;
+        for (const QByteArray& line : out.trimmed().split('\n')) {
+            const QJsonObject got = QJsonDocument::fromJson(line).object();
+            text += got.value(QStringLiteral("text")).toString().toUtf8();
+            sizes << got.value(QStringLiteral("size")).toInt();
+        }
+        EXPECT_EQ(text, c.wire);
+        EXPECT_EQ(sizes, c.sizes);
         EXPECT_TRUE(Popups().isEmpty());
     }
 }
