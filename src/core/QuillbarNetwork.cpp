@@ -34,7 +34,8 @@ void TQuillbar1::CloseNetwork()
     FUdpInbox.Clear();
 }
 
-void TQuillbar1::UdpSockUtil1Receive(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
+void TQuillbar1::UdpSockUtil1Receive(
+    const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort)
 {
     const QString address = QHostAddress(sender.toIPv4Address()).toString();
     const std::optional<QString> message

@@ -67,7 +67,8 @@ QUdpSocket& TUdpSockUtil::MainSocket()
     return *FMainSocket;
 }
 
-qint64 TUdpSockUtil::SendChunks(QUdpSocket& socket, const QHostAddress& address, quint16 port, const QByteArray& bytes)
+qint64 TUdpSockUtil::SendChunks(
+    QUdpSocket& socket, const QHostAddress& address, quint16 port, const QByteArray& bytes)
 {
     qint64 sent = 0;
     for (qsizetype at = 0; at < bytes.size(); at += KDatagramSize) {
@@ -112,7 +113,8 @@ void TUdpSockUtil::SendText(const QString& host, quint16 port, const QByteArray&
     });
 }
 
-void TUdpSockUtil::Resolved(int lookupId, const QHostAddress& address, int errorCode, const QString& errorText)
+void TUdpSockUtil::Resolved(
+    int lookupId, const QHostAddress& address, int errorCode, const QString& errorText)
 {
     for (TPendingSend& send : FSends) {
         if (send.LookupId != lookupId)

@@ -47,8 +47,8 @@ std::optional<quint16> NetPortOf(const QString& value)
     return quint16(port);
 }
 
-QString NetMessageText(const QString& params, QChar sep, const QString& genParams, bool clipBoard,
-    const QString& clipText)
+QString NetMessageText(
+    const QString& params, QChar sep, const QString& genParams, bool clipBoard, const QString& clipText)
 {
     QChar q = sep;
     QString rest = params;
@@ -99,8 +99,8 @@ QStringList NetPopupLines(const QString& text, const QString& sender)
         q = rest.at(0);
         rest.remove(0, 2);
     }
-    const QString working = QString(q) + u' ' + q + QStringLiteral("From:") + sender + q + u' ' + rest
-        + u' ' + q;
+    const QString working
+        = QString(q) + u' ' + q + QStringLiteral("From:") + sender + q + u' ' + rest + u' ' + q;
     QStringList pieces = working.split(QString(q) + u' ' + q, Qt::KeepEmptyParts, Qt::CaseSensitive);
     pieces.removeFirst();
     return pieces;

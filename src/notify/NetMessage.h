@@ -33,8 +33,8 @@ std::optional<quint16> NetPortOf(const QString& value);
 // The text of a message for the popup parameter string `params` (quote character `sep`, three
 // equal characters at its start choose another), ending with the terminator item "@EOF". A
 // clipboard message carries `clipText` as Base64 behind the line limit and `genParams`.
-QString NetMessageText(const QString& params, QChar sep, const QString& genParams, bool clipBoard,
-    const QString& clipText);
+QString NetMessageText(
+    const QString& params, QChar sep, const QString& genParams, bool clipBoard, const QString& clipText);
 
 // The UTF-8 bytes of `text` cut into datagrams of at most KDatagramSize bytes (the last one
 // shorter). An empty text gives no datagram.

@@ -37,7 +37,8 @@ public:
     virtual TBitmap32 FileIcon(const QString& file, int index, int size) const = 0;
     // Sends a popup string to other machines instead of showing it: its `lines`, and the string
     // `params` itself with its quote character `sep`.
-    virtual void SendNetworkMessage(const QStringList& /*lines*/, const QString& /*params*/, QChar /*sep*/) { }
+    virtual void SendNetworkMessage(const QStringList& /*lines*/, const QString& /*params*/, QChar /*sep*/) {
+    }
 };
 
 struct TPopupServices {

@@ -23,7 +23,8 @@ TEST(NetMessage, TextOfAMessageIsByteForByteTheWireFormat)
             u'"', QStringLiteral("\"Delay:5000\""), true, QStringLiteral("Hello"),
             R"("MaxLines:5" "Delay:5000" "Action:ClipBoard" "Host:pc2" "Text:SGVsbG8=" "@EOF")" },
         { "three apostrophes", QStringLiteral("'''Action:ClipBoard' 'Host:pc2'"), u'"', QString(), true,
-            QStringLiteral("Hello"), R"('''MaxLines:5' 'Action:ClipBoard' 'Host:pc2' 'Text:SGVsbG8=' '@EOF')" },
+            QStringLiteral("Hello"),
+            R"('''MaxLines:5' 'Action:ClipBoard' 'Host:pc2' 'Text:SGVsbG8=' '@EOF')" },
         { "UTF-8 text as Base64", QStringLiteral("\"Action:ClipBoard\""), u'"', QString(), true,
             QStringLiteral("Grüße"), R"("MaxLines:5" "Action:ClipBoard" "Text:R3LDvMOfZQ==" "@EOF")" },
         { "plain forwarded popup", QStringLiteral("\"Host:pc2\" \"Title:Hi\""), u'"',
@@ -86,11 +87,13 @@ TEST(NetMessage, TerminatorIsAtEofAndOneCharacter)
 
 TEST(NetMessage, ReceivedTextBecomesLinesNamingTheSender)
 {
-    EXPECT_EQ(NetPopupLines(QStringLiteral(R"("MaxLines:5" "Action:ClipBoard" "@EOF")"), QStringLiteral("10.0.0.7")),
+    EXPECT_EQ(NetPopupLines(
+                  QStringLiteral(R"("MaxLines:5" "Action:ClipBoard" "@EOF")"), QStringLiteral("10.0.0.7")),
         (QStringList { QStringLiteral("From:10.0.0.7"), QStringLiteral("MaxLines:5"),
             QStringLiteral("Action:ClipBoard"), QStringLiteral("@EOF"), QString() }));
     // Three apostrophes keep the apostrophe, and the first item is not lost.
-    EXPECT_EQ(NetPopupLines(QStringLiteral("'''MaxLines:5' 'Title:It\"s' '@EOF'"), QStringLiteral("10.0.0.7")),
+    EXPECT_EQ(
+        NetPopupLines(QStringLiteral("'''MaxLines:5' 'Title:It\"s' '@EOF'"), QStringLiteral("10.0.0.7")),
         (QStringList { QStringLiteral("From:10.0.0.7"), QStringLiteral("MaxLines:5"),
             QStringLiteral("Title:It\"s"), QStringLiteral("@EOF"), QString() }));
 }
@@ -129,7 +132,8 @@ TEST(NetInbox, StaysBoundedAndShowsNoPartOfAnOverlongMessage)
     EXPECT_EQ(inbox.SenderCount(), TNetInbox::KMaxSenders);
     // The senders heard from longest ago went; the latest ones still complete their message.
     EXPECT_EQ(inbox.Add(QStringLiteral("10.0.1.0:1"), "\" \"@EOF\""), QStringLiteral("\" \"@EOF\""));
-    EXPECT_EQ(inbox.Add(QStringLiteral("10.0.1.41:1"), "\" \"@EOF\""), QStringLiteral("\"Title:part\" \"@EOF\""));
+    EXPECT_EQ(
+        inbox.Add(QStringLiteral("10.0.1.41:1"), "\" \"@EOF\""), QStringLiteral("\"Title:part\" \"@EOF\""));
 }
 
 } // namespace

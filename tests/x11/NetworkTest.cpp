@@ -36,7 +36,8 @@ void RunPeer(const QStringList& args)
 QStringList WindowsOf(qint64 pid)
 {
     return test::OutputOf(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid) })
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+            QString::number(pid) })
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -47,8 +48,8 @@ QString WindowName(const QString& id)
 
 QString ClipboardText()
 {
-    return test::OutputOf(
-        QStringLiteral("xclip"), { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
+    return test::OutputOf(QStringLiteral("xclip"),
+        { QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard") });
 }
 
 class NetworkTest : public ::testing::Test {
@@ -56,7 +57,8 @@ protected:
     void SetUp() override
     {
         Dir.Write(QStringLiteral("quillbar.ini"),
-            "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nUDPPort=" + QByteArray::number(KBarPort) + "\r\n");
+            "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nUDPPort=" + QByteArray::number(KBarPort)
+                + "\r\n");
         // A sanitizer build keeps freed memory aside for a while; the flood would count it.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -100,7 +102,8 @@ protected:
         test::OutputOf(QStringLiteral("xdotool"),
             { QStringLiteral("mousemove"), QStringLiteral("--window"), id,
                 QString::number(field(QStringLiteral("Width:")) - 12),
-                QString::number(field(QStringLiteral("Height:")) - 12), QStringLiteral("click"), QStringLiteral("1") });
+                QString::number(field(QStringLiteral("Height:")) - 12), QStringLiteral("click"),
+                QStringLiteral("1") });
         EXPECT_TRUE(test::WaitFor([&] { return !Popups().contains(id); }, 5000)) << "popup did not close";
     }
 
@@ -130,7 +133,8 @@ TEST_F(NetworkTest, ClipboardMessagesFromAnotherCopyShowTheSenderAndFillTheClipb
     const QString port = QString::number(KBarPort);
     const QString long2000 = QString(2000, u'a').replace(100, 1, u'\u00E9');
     const Case cases[] = {
-        { "one datagram", { QStringLiteral("clip"), port, QStringLiteral("Hello") }, QStringLiteral("Hello") },
+        { "one datagram", { QStringLiteral("clip"), port, QStringLiteral("Hello") },
+            QStringLiteral("Hello") },
         { "2000 characters in several datagrams", { QStringLiteral("clip"), port, long2000 }, long2000 },
         { "three apostrophes",
             { QStringLiteral("clip"), port, QStringLiteral("It's \"quoted\""), QStringLiteral("--quote"),
@@ -151,7 +155,8 @@ TEST_F(NetworkTest, ClipboardMessagesFromAnotherCopyShowTheSenderAndFillTheClipb
         test::WaitFor([] { return false; }, 300);
         EXPECT_EQ(Popups().size(), 1);
         ClosePopup(popup);
-        EXPECT_TRUE(test::WaitFor([&] { return ClipboardText() == c.clip; }, 3000)) << ClipboardText().left(80).toStdString();
+        EXPECT_TRUE(test::WaitFor([&] { return ClipboardText() == c.clip; }, 3000))
+            << ClipboardText().left(80).toStdString();
     }
 }
 
@@ -186,17 +191,22 @@ TEST_F(NetworkTest, PopupStringsWithAHostGoOutAsTheWireFormatSays)
     const Case cases[] = {
         { "plain popup", "\"Host:127.0.0.1\" \"Port:" + port + "\" \"Title:Hi there\"",
             "\"Host:127.0.0.1\" \"Port:" + port + "\" \"Title:Hi there\" \"@EOF\"", { 53 } },
-        { "1300 bytes in three datagrams", head + title + "\"", head + title + "\" \"@EOF\"", { 512, 512, 276 } },
+        { "1300 bytes in three datagrams", head + title + "\"", head + title + "\" \"@EOF\"",
+            { 512, 512, 276 } },
         { "clipboard text given as Text:",
-            "\"Action:ClipBoard\" \"Host:localhost\" \"Port:" + port + "\" \"Text:Gr\xC3\xBC\xC3\x9F" "e\"",
+            "\"Action:ClipBoard\" \"Host:localhost\" \"Port:" + port
+                + "\" \"Text:Gr\xC3\xBC\xC3\x9F"
+                  "e\"",
             "\"MaxLines:5\" \"Action:ClipBoard\" \"Host:localhost\" \"Port:" + port
-                + "\" \"Text:Gr\xC3\xBC\xC3\x9F" "e\" \"Text:R3LDvMOfZQ==\" \"@EOF\"", { 103 } },
+                + "\" \"Text:Gr\xC3\xBC\xC3\x9F"
+                  "e\" \"Text:R3LDvMOfZQ==\" \"@EOF\"",
+            { 103 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QProcess listener;
-        listener.start(QStringLiteral("python3"), { Peer(), QStringLiteral("listen"), QString::fromLatin1(port),
-                                                      QStringLiteral("5") });
+        listener.start(QStringLiteral("python3"),
+            { Peer(), QStringLiteral("listen"), QString::fromLatin1(port), QStringLiteral("5") });
         ASSERT_TRUE(listener.waitForReadyRead(5000));
         ASSERT_EQ(listener.readLine().trimmed(), "ready");
         // A host that cannot be resolved first: nothing goes out for it, and it holds up nothing.
