@@ -160,13 +160,20 @@ TEST_F(NetworkTest, ClipboardMessagesFromAnotherCopyShowTheSenderAndFillTheClipb
     }
 }
 
-TEST_F(NetworkTest, PopupFromTheNetworkRunsNoActionOfItsOwnAndUnterminatedTextShowsNothing)
+TEST_F(NetworkTest, PopupFromTheNetworkRunsNoActionAndSendsNothingOnAndUnterminatedTextShowsNothing)
 {
     const QString port = QString::number(KBarPort);
     const QString marker = Dir.FilePath(QStringLiteral("ran.txt"));
+    QProcess listener;
+    listener.start(QStringLiteral("python3"),
+        { Peer(), QStringLiteral("listen"), QString::number(KPeerPort), QStringLiteral("4") });
+    ASSERT_TRUE(listener.waitForReadyRead(5000));
     RunPeer({ QStringLiteral("raw"), port, QStringLiteral("\"Title:Unfinished\" \"@EOF\" ") });
     RunPeer({ QStringLiteral("raw"), port,
-        QStringLiteral("\"Title:Remote\" \"Action:/usr/bin/touch %1\" \"@EOF\"").arg(marker) });
+        QStringLiteral(
+            "\"Title:Remote\" \"Host:127.0.0.1\" \"Port:%1\" \"Action:/usr/bin/touch %2\" \"@EOF\"")
+            .arg(KPeerPort)
+            .arg(marker) });
     const QString popup = WaitForPopup();
     ASSERT_FALSE(popup.isEmpty());
     EXPECT_EQ(WindowName(popup), QStringLiteral("Remote"));
@@ -174,6 +181,9 @@ TEST_F(NetworkTest, PopupFromTheNetworkRunsNoActionOfItsOwnAndUnterminatedTextSh
     test::WaitFor([] { return false; }, 500);
     EXPECT_FALSE(Dir.Exists(QStringLiteral("ran.txt")));
     EXPECT_TRUE(Popups().isEmpty());
+    // The "Host:" line it came with sent nothing on.
+    ASSERT_TRUE(listener.waitForFinished(8000));
+    EXPECT_EQ(listener.readAllStandardOutput().trimmed(), "ready");
 }
 
 TEST_F(NetworkTest, PopupStringsWithAHostGoOutAsTheWireFormatSays)
