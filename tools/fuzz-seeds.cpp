@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <utility>
@@ -232,6 +233,28 @@ void PopupParamSeeds(const QString& corpus)
         Write(corpus, "fuzz_popup_params", name, QByteArray(text));
 }
 
+// Datagrams, each behind a byte holding its length (times 4) and its sender (0..3).
+void NetMessageSeeds(const QString& corpus)
+{
+    const auto framed = [](const QByteArray& message, int sender, int piece) {
+        QList<QByteArray> datagrams;
+        for (qsizetype at = 0; at < message.size(); at += piece) {
+            const QByteArray part = message.mid(at, piece);
+            datagrams << char((part.size() << 2) | sender) + part;
+        }
+        return datagrams;
+    };
+    const QByteArray clip = R"("MaxLines:5" "Action:ClipBoard" "Text:SGVsbG8=" "@EOF")";
+    Write(corpus, "fuzz_net_message", "clipboard.bin", framed(clip, 1, 63).join());
+    // Two senders taking turns, one of them cutting a two-byte character in half.
+    const QList<QByteArray> a = framed(QStringLiteral("\"Title:Gr\u00FC\u00DFe\" \"@EOF\"").toUtf8(), 1, 11);
+    const QList<QByteArray> b = framed(R"('''Title:It's' '@EOF')", 2, 7);
+    QByteArray turns;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        turns += a.value(i) + b.value(i);
+    Write(corpus, "fuzz_net_message", "interleaved.bin", turns);
+}
+
 } // namespace
 
 void ClippingsSeeds(const QString& corpus)
@@ -271,6 +294,7 @@ int main(int argc, char** argv)
     ButtonLineSeeds(corpus);
     MenuSeeds(corpus);
     PopupParamSeeds(corpus);
+    NetMessageSeeds(corpus);
     ClippingsSeeds(corpus);
     DdcSeeds(corpus);
     return 0;

@@ -19,6 +19,7 @@ public:
     QRect ToolbarBounds() const override;
     void DoClick(const QString& cue) override;
     TBitmap32 FileIcon(const QString& file, int index, int size) const override;
+    void SendNetworkMessage(const QStringList& lines, const QString& params, QChar sep) override;
 
 private:
     TQuillbar1& FBar;

@@ -3,9 +3,11 @@
 #include "core/AppState.h"
 #include "core/DataLocations.h"
 #include "core/SoundCues.h"
+#include "core/UdpSockUtil.h"
 #include "menu/ContextMenu.h"
 #include "menu/MenuCommands.h"
 #include "menu/MenuDescription.h"
+#include "notify/NetMessage.h"
 #include "raster/Bitmap32.h"
 #include "shell/IconResolver.h"
 #include "shell/Launcher.h"
@@ -327,15 +329,19 @@ private:
     void MenuClosed();
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no skin or language support, no network popups, call monitor or update check.
+    // there is no skin or language support, call monitor or update check.
     // Each does nothing until its subsystem comes; the order of the sequences is already the
     // one they take their place in.
     void LoadSkin() { }
     void LoadLanguage() { }
-    void OpenUdp() { }
     void TryFritzConnect() { }
     void StartUpdateCheck() { }
-    void CloseNetwork() { }
+    // Popups and clipboard texts over the network (QuillbarNetwork.cpp): the socket opens on
+    // the UDPPort setting at start-up and closes at shutdown.
+    void OpenUdp();
+    void CloseNetwork();
+    void UdpSockUtil1Receive(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort);
+    friend class TBarPopupHost;
     // Takes drops from other programs on the bar window (QuillbarDrop.cpp).
     void RegisterDropTarget();
     // A new user's first page: the desktop's own choices, the trash and the home folder.
@@ -428,6 +434,8 @@ private:
     bool FMenuOpen = false;
     std::unique_ptr<TBarPopupHost> FPopupHost;
     std::unique_ptr<TPopups> FPopups;
+    std::unique_ptr<TUdpSockUtil> FUdp;
+    TNetInbox FUdpInbox;
     void CreatePopups();
     void ClosePopups();
 

@@ -80,7 +80,7 @@ void TPopups::SendPopup(const QString& params, QChar sep)
 {
     const QStringList lines = PopupParamLines(params, sep, FServices.Host.PopupGenParams());
     if (IsNetworkMessage(lines)) {
-        FServices.Host.SendNetworkMessage(lines);
+        FServices.Host.SendNetworkMessage(lines, params, sep);
         return;
     }
     Create(lines, false);

@@ -35,8 +35,10 @@ public:
     virtual void DoClick(const QString& cue) = 0;
     // The icon at a file and index; an empty bitmap when there is none.
     virtual TBitmap32 FileIcon(const QString& file, int index, int size) const = 0;
-    // Sends a popup string's lines to other machines instead of showing it.
-    virtual void SendNetworkMessage(const QStringList& /*lines*/) { }
+    // Sends a popup string to other machines instead of showing it: its `lines`, and the string
+    // `params` itself with its quote character `sep`.
+    virtual void SendNetworkMessage(const QStringList& /*lines*/, const QString& /*params*/, QChar /*sep*/) {
+    }
 };
 
 struct TPopupServices {

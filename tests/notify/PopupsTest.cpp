@@ -25,7 +25,7 @@ public:
     {
         return TBitmap32(size, size, 0xFF0000FF);
     }
-    void SendNetworkMessage(const QStringList& lines) override { Sent << lines; }
+    void SendNetworkMessage(const QStringList& lines, const QString&, QChar) override { Sent << lines; }
 
     QString GenParams;
     QRect WorkArea = QRect(0, 0, 1280, 1000);

@@ -1,0 +1,39 @@
+// A clipboard message from another copy: the work from its datagrams to the popup's picture,
+// on the user-interface thread. Whole messages only; reading the datagrams is the socket's.
+#include "notify/NetMessage.h"
+#include "notify/PopupPicture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace qb {
+
+// 0: "Hello" in one datagram; 1: 2000 characters in four datagrams.
+void BM_ReceiveNetworkPopup(benchmark::State& state)
+{
+    const QString clip = state.range(0) == 0 ? QStringLiteral("Hello") : QString(2000, u'a');
+    const QList<QByteArray> datagrams
+        = NetDatagrams(NetMessageText(QStringLiteral("\"Action:ClipBoard\""), u'"', QString(), true, clip));
+    const TPopupArt art = BuiltinPopupArt();
+    BuildPopupPicture(TPopup {}, art, QStringLiteral("12:34"), 0xADCEF7); // loads the fonts once
+    TNetInbox inbox;
+    for (auto _ : state) {
+        std::optional<QString> message;
+        for (const QByteArray& datagram : datagrams)
+            message = inbox.Add(QStringLiteral("192.0.2.7:12001"), datagram);
+        TPopupDefaults defaults;
+        TPopup p;
+        ParsePopupLines(defaults.Merge(NetPopupLines(*message, QStringLiteral("192.0.2.7")), true), p,
+            defaults, true, true);
+        TPopupCompletion completion;
+        completion.StackEmpty = true;
+        completion.FromNetwork = true;
+        completion.ExeFile = QStringLiteral("/usr/bin/quillbar");
+        CompletePopup(p, completion);
+        TPopupPicture picture = BuildPopupPicture(p, art, QStringLiteral("12:34"), 0xADCEF7, true);
+        benchmark::DoNotOptimize(picture.Bit.Bits());
+    }
+    state.counters["datagrams"] = double(datagrams.size());
+}
+BENCHMARK(BM_ReceiveNetworkPopup)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+} // namespace qb
