@@ -1,6 +1,7 @@
 #include "platform/PeIcons.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QIODevice>
 #include <QImageReader>
 #include <QtEndian>
@@ -12,8 +13,6 @@ namespace {
 constexpr quint32 KIconType = 3;
 constexpr quint32 KGroupIconType = 14;
 constexpr quint32 KHighBit = 0x80000000u;
-// Far more than any real file holds; a directory claiming more is read only this far.
-constexpr int KMaxDirectoryEntries = 4096;
 constexpr int KMaxSections = 96;
 constexpr int KMaxGroupImages = 64;
 // A 256-pixel image with 32 bits and its mask needs about 270 KB; PNG data is smaller.
@@ -139,13 +138,13 @@ public:
     qint64 Root() const { return FRoot; }
 
     // A directory's entries: 16 bytes of header, then named entries, then numbered entries, 8
-    // bytes each, read at most KMaxDirectoryEntries far.
+    // bytes each.
     std::optional<int> EntryCount(qint64 dir)
     {
         const auto named = F.U16(dir + 12), numbered = F.U16(dir + 14);
         if (!named || !numbered)
             return std::nullopt;
-        return qMin(int(*named) + int(*numbered), KMaxDirectoryEntries);
+        return int(*named) + int(*numbered);
     }
     static qint64 Entry(qint64 dir, int i) { return dir + 16 + 8 * qint64(i); }
 
@@ -162,20 +161,24 @@ public:
         return at;
     }
 
-    // The subdirectory of the numbered entry `id` in `dir`.
+    // The subdirectory of the numbered entry `id` in `dir`. A directory's numbered entries are
+    // read in one piece, once (a library may list thousands of icons).
     std::optional<qint64> Numbered(qint64 dir, quint32 id)
     {
-        const auto named = F.U16(dir + 12);
-        const auto count = EntryCount(dir);
-        if (!named || !count)
-            return std::nullopt;
-        for (int i = *named; i < *count; ++i) {
-            const auto entryId = F.U32(Entry(dir, i));
-            if (!entryId)
+        auto cached = FNumbered.constFind(dir);
+        if (cached == FNumbered.cend()) {
+            const auto named = F.U16(dir + 12), numbered = F.U16(dir + 14);
+            if (!named || !numbered)
                 return std::nullopt;
-            if (*entryId == id)
-                return Subdirectory(Entry(dir, i));
+            TEntries entries { Entry(dir, *named), QByteArray(8 * qsizetype(*numbered), Qt::Uninitialized) };
+            if (!F.Read(entries.First, entries.Bytes.data(), entries.Bytes.size()))
+                return std::nullopt;
+            cached = FNumbered.insert(dir, entries);
         }
+        const auto* e = reinterpret_cast<const uchar*>(cached->Bytes.constData());
+        for (qsizetype at = 0; at < cached->Bytes.size(); at += 8)
+            if (qFromLittleEndian<quint32>(e + at) == id)
+                return Subdirectory(cached->First + at);
         return std::nullopt;
     }
 
@@ -203,9 +206,14 @@ public:
     }
 
 private:
+    struct TEntries {
+        qint64 First = 0; // file offset of the first numbered entry
+        QByteArray Bytes;
+    };
     TFileView& F;
     QList<TSection> FSections;
     qint64 FRoot = 0;
+    QHash<qint64, TEntries> FNumbered;
 };
 
 // Checks a bitmap's header before a decoder sees it: a plain (uncompressed) bitmap of at most
