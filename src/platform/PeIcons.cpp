@@ -216,12 +216,20 @@ private:
     QHash<qint64, TEntries> FNumbered;
 };
 
-// Checks a bitmap's header before a decoder sees it: a plain (uncompressed) bitmap of at most
-// 256 pixels whose rows, palette and mask fit into the data.
-bool PlausibleBitmap(const QByteArray& data)
+// Where a bitmap's parts lie: checked before a decoder sees it, so it is a plain (uncompressed)
+// bitmap of at most 256 pixels whose rows, palette and mask fit into the data.
+struct TBitmapLayout {
+    int Width = 0;
+    int Height = 0;
+    int Bits = 0;
+    qint64 MaskAt = 0;
+    qint64 MaskRow = 0;
+};
+
+std::optional<TBitmapLayout> BitmapLayout(const QByteArray& data)
 {
     if (data.size() < 40)
-        return false;
+        return std::nullopt;
     const auto* d = reinterpret_cast<const uchar*>(data.constData());
     const quint32 headerSize = qFromLittleEndian<quint32>(d);
     const qint32 width = qFromLittleEndian<qint32>(d + 4);
@@ -231,14 +239,46 @@ bool PlausibleBitmap(const QByteArray& data)
     const quint32 used = qFromLittleEndian<quint32>(d + 32);
     if (headerSize != 40 || width <= 0 || width > KMaxSide || doubleHeight <= 0 || doubleHeight > 2 * KMaxSide
         || doubleHeight % 2 != 0 || compression != 0)
-        return false;
+        return std::nullopt;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        return false;
-    const qint64 height = doubleHeight / 2;
+        return std::nullopt;
+    TBitmapLayout layout;
+    layout.Width = width;
+    layout.Height = doubleHeight / 2;
+    layout.Bits = bits;
     const qint64 colours = bits <= 8 ? (used != 0 && used < (1u << bits) ? used : (1u << bits)) : 0;
     const qint64 colourRow = (qint64(width) * bits + 31) / 32 * 4;
-    const qint64 maskRow = (qint64(width) + 31) / 32 * 4;
-    return 40 + 4 * colours + height * (colourRow + maskRow) <= data.size();
+    layout.MaskRow = (qint64(width) + 31) / 32 * 4;
+    layout.MaskAt = 40 + 4 * colours + layout.Height * colourRow;
+    if (layout.MaskAt + layout.Height * layout.MaskRow > data.size())
+        return std::nullopt;
+    return layout;
+}
+
+// The AND mask as alpha (a set bit is transparent), for bitmaps without alpha of their own:
+// fewer than 32 bits, or 32 bits whose alpha is 0 throughout.
+void MaskToAlpha(QImage& image, const QByteArray& data, const TBitmapLayout& layout)
+{
+    if (image.width() != layout.Width || image.height() != layout.Height)
+        return;
+    if (layout.Bits == 32) {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(row[x]) != 0)
+                    return;
+        }
+    }
+    const auto* mask = reinterpret_cast<const uchar*>(data.constData()) + layout.MaskAt;
+    for (int y = 0; y < image.height(); ++y) {
+        // Rows are stored from the bottom up.
+        const uchar* bitsRow = mask + (layout.Height - 1 - y) * layout.MaskRow;
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const bool clear = (bitsRow[x / 8] >> (7 - x % 8)) & 1;
+            row[x] = clear ? qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), 0) : (row[x] | 0xFF000000u);
+        }
+    }
 }
 
 // An icon file in memory holding the one image, for the icon decoder.
@@ -317,25 +357,24 @@ QList<int> PeIconSizes(QIODevice& file)
 QImage DecodePeIconImage(const TPeIconImage& image)
 {
     static const QByteArray KPng("\x89PNG\r\n\x1a\n", 8);
-    QByteArray bytes;
-    QByteArray format;
-    if (image.Data.startsWith(KPng)) {
-        bytes = image.Data;
-        format = "png";
-    } else if (PlausibleBitmap(image.Data)) {
-        bytes = AsIconFile(image);
-        format = "ico";
-    } else {
+    const bool png = image.Data.startsWith(KPng);
+    const std::optional<TBitmapLayout> layout = png ? std::nullopt : BitmapLayout(image.Data);
+    if (!png && !layout)
         return {};
-    }
+    QByteArray bytes = png ? image.Data : AsIconFile(image);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, png ? "png" : "ico");
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > KMaxSide || size.height() > KMaxSide)
         return {};
-    const QImage decoded = reader.read();
-    return decoded.isNull() ? QImage() : decoded.convertToFormat(QImage::Format_ARGB32);
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return {};
+    decoded = decoded.convertToFormat(QImage::Format_ARGB32);
+    if (layout)
+        MaskToAlpha(decoded, image.Data, *layout);
+    return decoded;
 }
 
 QImage PeIcon(QIODevice& file, int index, int size)
