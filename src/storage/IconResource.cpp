@@ -39,6 +39,7 @@ public:
             return std::nullopt;
         return static_cast<quint16>(b[0] | b[1] << 8);
     }
+
 private:
     QFile& FFile;
     qint64 FSize;

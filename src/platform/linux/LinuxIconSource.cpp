@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxIconSource.h"
 
+#include "platform/PeIcons.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxShell.h"
-#include "platform/PeIcons.h"
 
 #include <QDir>
 #include <QDirIterator>
