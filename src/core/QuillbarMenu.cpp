@@ -106,12 +106,13 @@ void TMenuHostAdapter::ButtonDeleted(int button)
     FBar.DetachClock(button);
 }
 
-QImage TMenuHostAdapter::MenuIcon(const TMenuImage& image, int)
+QImage TMenuHostAdapter::MenuIcon(const TMenuImage& image, int size)
 {
     if (image.Kind == TMenuImage::TKind::Builtin)
         return QImage(QStringLiteral(":/menu/") + image.Builtin + QStringLiteral(".png"));
-    // Icons of modules come from the icon source, which the bar does not have yet.
-    return {};
+    if (image.Kind != TMenuImage::TKind::Icon || size <= 0)
+        return {};
+    return FBar.FServices.Icons.FileIcon(image.File, image.Index, size).Colour;
 }
 
 void TMenuHostAdapter::SetButtonIcon(const QString& target, int button)

@@ -694,6 +694,26 @@ TEST_F(QuillbarTest, RightClickOpensTheMenuForTheButton)
     bar.reset();
 }
 
+// Menu items named by an icon reference show the icon the icon source finds for it.
+TEST_F(QuillbarTest, MenuItemsShowTheIconsOfTheirReferences)
+{
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(0xFF20A040);
+    // The menu asks at its own icon size, which follows the screen.
+    for (int size = 8; size <= 128; ++size)
+        Icons.FileIcons[QStringLiteral("wmploc.DLL#20#%1").arg(size)] = { picture, {} };
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    TContextMenu* menu = bar->ContextMenu();
+    ASSERT_NE(menu, nullptr);
+    const QIcon magnifier = menu->Item(QStringLiteral("Magnifier"))->icon();
+    ASSERT_FALSE(magnifier.isNull());
+    EXPECT_EQ(magnifier.pixmap(QSize(16, 16)).toImage().pixel(8, 8), 0xFF20A040u);
+    EXPECT_TRUE(Icons.Asked.contains(
+        QStringLiteral("FileIcon(wmploc.DLL#20#%1,%1)").arg(bar->Layout().MenuIconSizePx)));
+    // A reference the source has nothing for leaves its item without a picture.
+    EXPECT_TRUE(menu->Item(QStringLiteral("Save"))->icon().isNull());
+}
+
 // A wheel or touchpad that reports a notch in small steps scales a dragged icon outside the bar
 // as a notched wheel does.
 TEST_F(QuillbarTest, FineWheelStepsScaleADraggedIconOutsideTheBar)

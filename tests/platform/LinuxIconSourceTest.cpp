@@ -221,5 +221,77 @@ TEST(LinuxIconSource, IconFilesBySize)
     EXPECT_TRUE(source.IconSizesIn(dir.Write(QStringLiteral("empty.ico"), {})).isEmpty());
 }
 
+QByteArray PeFixture(const char* name)
+{
+    QFile file(QStringLiteral(QUILLBAR_TEST_DATA "/pe/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+TEST(LinuxIconSource, IconsOfProgramFiles)
+{
+    test::TempDataDir dir;
+    const LinuxIconSource source;
+    const QByteArray icons = PeFixture("icons.dll");
+    for (const char* name : { "App.EXE", "lib.dll", "panel.cpl", "set.icl" }) {
+        const QString file = dir.Write(QString::fromLatin1(name), icons);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(source.IconSizesIn(file), (QList<int> { 16, 32 }));
+        const TIcon second = source.FileIcon(file, 1, 32);
+        ASSERT_FALSE(second.IsNull());
+        EXPECT_EQ(second.Colour.size(), QSize(32, 32));
+        EXPECT_EQ(second.Colour.pixel(16, 16), qRgba(255, 255, 0, 200));
+        EXPECT_EQ(source.FileIcon(file, -1, 16).Colour.pixel(8, 8), 0xFFFF0000u);
+        // A size the group lacks: its next larger image, brought to the size asked for.
+        const TIcon scaled = source.FileIcon(file, 0, 24);
+        ASSERT_FALSE(scaled.IsNull());
+        EXPECT_EQ(scaled.Colour.size(), QSize(24, 24));
+        EXPECT_EQ(scaled.Colour.pixel(12, 12), 0xFF00FF00u);
+        EXPECT_TRUE(source.FileIcon(file, 5, 16).IsNull());
+    }
+    const QString other = dir.Write(QStringLiteral("icons.bin"), icons);
+    EXPECT_TRUE(source.IconSizesIn(other).isEmpty());
+    EXPECT_TRUE(source.FileIcon(other, 0, 16).IsNull());
+    const QString lying = dir.Write(QStringLiteral("lying.dll"), PeFixture("lying-root.dll"));
+    EXPECT_TRUE(source.IconSizesIn(lying).isEmpty());
+    EXPECT_TRUE(source.FileIcon(lying, 0, 16).IsNull());
+}
+
+TEST(LinuxIconSource, MissingSystemLibrariesUseThemeIcons)
+{
+    struct {
+        const char* Module;
+        int Index;
+        const char* Expected;
+    } const cases[] = {
+        { "shell32.dll", 3, "folder" },
+        { "C:\\Windows\\System32\\SHELL32.DLL", 31, "user-trash" },
+        { "%SystemRoot%/system32/shell32.dll", 15, "computer" },
+        { "shell32.dll", 8, "drive-harddisk" },
+        { "shell32.dll", 17, "network-workgroup" },
+        { "shell32.dll", 21, "preferences-system" },
+        { "imageres.dll", 104, "computer" },
+        { "user32.dll", 2, "help-browser" },
+        { "shell32.dll", 9999, "" },
+        { "shell32.dll", -3, "" },
+        { "myshell32.dll", 3, "" },
+        { "shell32.exe", 3, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinuxIconSource::ModuleIconName(QString::fromLatin1(c.Module), c.Index),
+            QString::fromLatin1(c.Expected))
+            << c.Module << " " << c.Index;
+
+    test::TempDataDir dir;
+    const LinuxIconSource source;
+    const TIcon trash = source.FileIcon(dir.FilePath(QStringLiteral("shell32.dll")), 31, 32);
+    ASSERT_FALSE(trash.IsNull()) << "is the icon theme installed?";
+    EXPECT_EQ(trash.Colour.width(), 32);
+    EXPECT_TRUE(source.FileIcon(dir.FilePath(QStringLiteral("shell32.dll")), 9999, 32).IsNull());
+    // A file of that name that exists speaks for itself, even when it holds no icons.
+    const QString present = dir.Write(QStringLiteral("shell32.dll"), "not a program");
+    EXPECT_TRUE(source.FileIcon(present, 31, 32).IsNull());
+}
+
 } // namespace
 } // namespace qb

@@ -2,7 +2,10 @@
 #include "shell/IconResolver.h"
 #include "Printers.h"
 #include "platform/fake/FakeIconSource.h"
+#include "platform/linux/LinuxIconSource.h"
 #include "support/TempDataDir.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,38 @@ TEST(SetButtonIcon, AsksTheSourcesInOrder)
         ASSERT_EQ(image.Height(), row.Side);
         EXPECT_EQ(image.Pixel(0, 0), row.Expected);
         EXPECT_EQ(image.Pixel(row.Side - 1, row.Side - 1), row.Expected);
+    }
+}
+
+// A Windows program file on a button shows its own first icon at the size the request picks,
+// read by the desktop's icon source (the file is made by tools/make-pe-fixtures.py).
+TEST(SetButtonIcon, ProgramFilesShowTheirOwnIcons)
+{
+    test::TempDataDir dir;
+    QFile fixture(QStringLiteral(QUILLBAR_TEST_DATA "/pe/icons.dll"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QString program = dir.Write(QStringLiteral("tool.exe"), fixture.readAll());
+    const LinuxIconSource source;
+    struct {
+        int IconSize;
+        bool CapsLock;
+        int Side;
+        QRgb Centre;
+    } const rows[] = {
+        { 16, false, 16, 0xFFFF0000 }, // the 16-pixel bitmap
+        { 32, false, 32, 0xFF00FF00 }, // the 32-pixel PNG
+        { 24, false, 32, 0xFF00FF00 }, // the next size the file holds
+        { 16, true, 32, 0xFF00FF00 }, // Caps Lock: the largest
+    };
+    for (const auto& row : rows) {
+        TIconRequest request;
+        request.RequestSize = row.CapsLock ? NativeSize : ButtonSize;
+        request.IconSize = row.IconSize;
+        request.CapsLock = row.CapsLock;
+        TBitmap32 image(4, 4, KBefore);
+        ASSERT_TRUE(SetButtonIcon(source, program, 0, request, image)) << row.IconSize;
+        EXPECT_EQ(image.Width(), row.Side) << row.IconSize;
+        EXPECT_EQ(image.Pixel(row.Side / 2, row.Side / 2), row.Centre) << row.IconSize;
     }
 }
 

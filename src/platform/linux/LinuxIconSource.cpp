@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxIconSource.h"
 
+#include "platform/PeIcons.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxShell.h"
 
@@ -13,6 +14,8 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -199,6 +202,12 @@ QImage LinuxIconSource::LoadPicture(const QString& file) const
 QList<int> LinuxIconSource::IconSizesIn(const QString& file) const
 {
     QList<int> sizes;
+    if (IsPeIconFileName(file)) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            sizes = PeIconSizes(f);
+        return sizes;
+    }
     if (!file.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)
         || QFileInfo(file).size() > 16 * KMaxEntryBytes)
         return sizes;
@@ -214,8 +223,24 @@ QList<int> LinuxIconSource::IconSizesIn(const QString& file) const
     return sizes;
 }
 
-TIcon LinuxIconSource::FileIcon(const QString& file, int /*index*/, int size) const
+TIcon LinuxIconSource::FileIcon(const QString& file, int index, int size) const
 {
+    if (size <= 0)
+        return {};
+    if (IsPeIconFileName(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (QFileInfo::exists(file))
+                return {};
+            // A library of the system named by a button list from elsewhere: its well-known
+            // icons have theme counterparts.
+            return FromImage(ThemeIcon(ModuleIconName(file, index), size));
+        }
+        QImage image = PeIcon(f, index, size);
+        if (!image.isNull() && image.size() != QSize(size, size))
+            image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return FromImage(image);
+    }
     if (!file.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)
         || QFileInfo(file).size() > 16 * KMaxEntryBytes)
         return {};
@@ -233,6 +258,54 @@ TIcon LinuxIconSource::FileIcon(const QString& file, int /*index*/, int size) co
             best = image.convertToFormat(QImage::Format_ARGB32);
     }
     return FromImage(best);
+}
+
+QString LinuxIconSource::ModuleIconName(const QString& module, int index)
+{
+    struct TModuleIcon {
+        const char* Module;
+        int Index;
+        const char* Icon;
+    };
+    // Common pictures of the system's libraries, and those the menu's description names.
+    static const TModuleIcon KModuleIcons[] = {
+        { "shell32.dll", 3, "folder" },
+        { "shell32.dll", 4, "folder-open" },
+        { "shell32.dll", 8, "drive-harddisk" },
+        { "shell32.dll", 11, "drive-optical" },
+        { "shell32.dll", 15, "computer" },
+        { "shell32.dll", 17, "network-workgroup" },
+        { "shell32.dll", 21, "preferences-system" },
+        { "shell32.dll", 23, "help-browser" },
+        { "shell32.dll", 27, "system-shutdown" },
+        { "shell32.dll", 31, "user-trash" },
+        { "shell32.dll", 32, "user-trash-full" },
+        { "shell32.dll", 44, "system-log-out" },
+        { "shell32.dll", 46, "view-refresh" },
+        { "shell32.dll", 122, "media-playback-pause" },
+        { "shell32.dll", 130, "image-x-generic" },
+        { "shell32.dll", 131, "application-exit" },
+        { "shell32.dll", 165, "preferences-system" },
+        { "shell32.dll", 269, "document-properties" },
+        { "shell32.dll", 295, "edit-undo" },
+        { "imageres.dll", 104, "computer" },
+        { "imageres.dll", 242, "edit-paste" },
+        { "user32.dll", 2, "help-browser" },
+        { "user32.dll", 3, "application-exit" },
+        { "powercpl.dll", 3, "application-exit" },
+        { "setupapi.dll", 13, "video-display" },
+        { "wmploc.dll", 20, "zoom-in" },
+        { "wmploc.dll", 101, "document-save-as" },
+        { "wmploc.dll", 131, "document-save" },
+        { "wmploc.dll", 133, "go-jump" },
+        { "inetcpl.cpl", 4, "edit-undo" },
+    };
+    const qsizetype cut = std::max(module.lastIndexOf(u'/'), module.lastIndexOf(u'\\'));
+    const QString name = module.mid(cut + 1).toLower();
+    for (const TModuleIcon& m : KModuleIcons)
+        if (m.Index == index && name == QLatin1String(m.Module))
+            return QString::fromLatin1(m.Icon);
+    return {};
 }
 
 void LinuxIconSource::ReadProgramEntries() const

@@ -10,8 +10,9 @@
 namespace qb {
 
 // Icons and names from the freedesktop icon theme, desktop entries, the MIME database, the XDG
-// user folders and ".ico" files. The theme's index and the applications' desktop entries are
-// read once, at the first question that needs them. UI thread (QIcon needs the GUI thread).
+// user folders, ".ico" files and the icon resources of Windows program and library files. The
+// theme's index and the applications' desktop entries are read once, at the first question that
+// needs them. UI thread (QIcon needs the GUI thread).
 class LinuxIconSource final : public IIconSource {
 public:
     LinuxIconSource();
@@ -32,6 +33,10 @@ public:
     static QImage ThemeIcon(const QString& icon, int size);
     // The theme icon a user folder has ("folder-documents" ...), "folder" for any other folder.
     static QString FolderIconName(const QString& folder);
+    // The theme icon standing in for a well-known icon of a Windows system library (any
+    // folder, any case: "C:\Windows\System32\SHELL32.dll", 31 gives "user-trash"); empty
+    // for others.
+    static QString ModuleIconName(const QString& module, int index);
 
 private:
     // The Icon of the desktop entry whose program is `program` (an absolute path).

@@ -1,0 +1,125 @@
+// The icon reader for Windows program and library files, against the files that
+// tools/make-pe-fixtures.py writes.
+#include "platform/PeIcons.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace qb {
+namespace {
+
+QByteArray Fixture(const char* name)
+{
+    QFile file(QStringLiteral(QUILLBAR_TEST_DATA "/pe/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QImage Icon(QByteArray bytes, int index, int size)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PeIcon(buffer, index, size);
+}
+
+constexpr QRgb KRed = 0xFFFF0000, KGreen = 0xFF00FF00, KBlue = 0xFF0000FF;
+constexpr QRgb KYellow = qRgba(255, 255, 0, 200);
+
+TEST(PeIcon, ChoosesTheGroupAndTheSize)
+{
+    struct {
+        const char* File;
+        int Index;
+        int Size;
+        int ExpectedSide; // 0: no picture
+        QRgb Centre;
+    } const cases[] = {
+        { "icons.dll", 0, 16, 16, KRed }, // a 24-bit bitmap
+        { "icons.dll", 0, 32, 32, KGreen }, // PNG
+        { "icons.dll", 1, 16, 16, KBlue },
+        { "icons.dll", 1, 32, 32, KYellow }, // a 32-bit bitmap keeps its own alpha
+        { "icons.dll", -1, 32, 32, KGreen }, // by resource id
+        { "icons.dll", -2, 16, 16, KBlue },
+        { "icons.dll", 0, 24, 32, KGreen }, // no such size: the next larger one
+        { "icons.dll", 1, 48, 32, KYellow }, // none larger: the largest
+        { "icons.dll", 2, 16, 0, 0 }, // out of range
+        { "icons.dll", -3, 16, 0, 0 },
+        { "icons.dll", INT_MIN, 16, 0, 0 },
+        // The PNG's data entry claims 2 GB: it is skipped and the group's other image serves.
+        { "lying-size.dll", 0, 32, 16, KRed },
+        { "lying-size.dll", 1, 16, 16, KBlue },
+        { "lying-root.dll", 0, 16, 0, 0 },
+        { "loop.dll", 0, 16, 0, 0 },
+        { "lying-count.dll", 0, 16, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        const QImage image = Icon(Fixture(c.File), c.Index, c.Size);
+        SCOPED_TRACE(testing::Message() << c.File << " " << c.Index << " at " << c.Size);
+        if (c.ExpectedSide == 0) {
+            EXPECT_TRUE(image.isNull());
+            continue;
+        }
+        ASSERT_EQ(image.size(), QSize(c.ExpectedSide, c.ExpectedSide));
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(image.pixel(c.ExpectedSide / 2, c.ExpectedSide / 2), c.Centre);
+    }
+}
+
+TEST(PeIcon, TheMaskOfABitmapBecomesAlpha)
+{
+    const QImage image = Icon(Fixture("icons.dll"), 0, 16);
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    for (int x = 0; x < 16; ++x) {
+        EXPECT_EQ(qAlpha(image.pixel(x, 0)), 0) << x; // the masked top row
+        EXPECT_EQ(image.pixel(x, 1), KRed) << x;
+        EXPECT_EQ(image.pixel(x, 15), KRed) << x;
+    }
+}
+
+TEST(PeIcon, ListsTheSizesOfTheFirstGroup)
+{
+    QByteArray bytes = Fixture("icons.dll");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(PeIconSizes(buffer), QList<int>({ 16, 32 }));
+    const auto second = ReadPeIconGroup(buffer, -2);
+    ASSERT_TRUE(second.has_value());
+    ASSERT_EQ(second->size(), 2);
+    EXPECT_EQ((*second)[0].Width, 16);
+    EXPECT_EQ((*second)[1].BitCount, 32);
+}
+
+// A file cut anywhere gives nothing or one of its own images, never something made up.
+TEST(PeIcon, TruncatedFilesGiveNothingOrAWholeImage)
+{
+    const QByteArray whole = Fixture("icons.dll");
+    int pictures = 0;
+    for (qsizetype length = 0; length < whole.size(); length += 37) {
+        const QImage image = Icon(whole.left(length), 0, 32);
+        SCOPED_TRACE(length);
+        if (image.isNull())
+            continue;
+        ++pictures;
+        const bool green = image.size() == QSize(32, 32) && image.pixel(16, 16) == KGreen;
+        const bool red = image.size() == QSize(16, 16) && image.pixel(8, 8) == KRed;
+        EXPECT_TRUE(green || red);
+    }
+    // Cut inside the PNG, the group's bitmap still serves.
+    EXPECT_GT(pictures, 0);
+    EXPECT_TRUE(Icon(whole.left(0x200), 0, 16).isNull()); // the resource section is gone
+}
+
+TEST(PeIcon, KnowsTheExtensionsOfProgramFiles)
+{
+    for (const char* name : { "a.exe", "B.DLL", "c.cpl", "d.icl" })
+        EXPECT_TRUE(IsPeIconFileName(QString::fromLatin1(name))) << name;
+    for (const char* name : { "a.ico", "exe", "a.exe.txt", "a.png" })
+        EXPECT_FALSE(IsPeIconFileName(QString::fromLatin1(name))) << name;
+}
+
+} // namespace
+} // namespace qb
