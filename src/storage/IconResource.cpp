@@ -1,51 +1,13 @@
 #include "storage/IconResource.h"
 
+#include "platform/FileView.h"
 #include "platform/PeIcons.h"
 #include "storage/StorageError.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <optional>
-
 namespace qb {
-
-namespace {
-
-// Bounds-checked little-endian reads at absolute offsets of a file.
-class TFileView {
-public:
-    explicit TFileView(QFile& file)
-        : FFile(file)
-        , FSize(file.size())
-    {
-    }
-
-    bool Read(qint64 offset, void* into, qint64 count)
-    {
-        if (offset < 0 || count < 0 || offset > FSize || count > FSize - offset || !FFile.seek(offset))
-            return false;
-        return FFile.read(static_cast<char*>(into), count) == count;
-    }
-    std::optional<quint8> U8(qint64 offset)
-    {
-        unsigned char b = 0;
-        return Read(offset, &b, 1) ? std::optional<quint8>(b) : std::nullopt;
-    }
-    std::optional<quint16> U16(qint64 offset)
-    {
-        unsigned char b[2];
-        if (!Read(offset, b, 2))
-            return std::nullopt;
-        return static_cast<quint16>(b[0] | b[1] << 8);
-    }
-
-private:
-    QFile& FFile;
-    qint64 FSize;
-};
-
-} // namespace
 
 bool HasDesiredIcon(const QString& fileName, int iconSize)
 {
