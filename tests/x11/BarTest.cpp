@@ -1,5 +1,6 @@
 // The bar as its user sees it: started from a prepared data folder on Xvfb with openbox,
 // clicked, dragged and keyed with xdotool, looked at through screenshots.
+#include "PointerGrab.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "support/Process.h"
@@ -52,22 +53,6 @@ void Click(QPoint screenPoint)
 QRect ScreenRect()
 {
     return QGuiApplication::primaryScreen()->geometry();
-}
-
-// Whether another client can take the pointer now: false while some client holds a grab.
-bool PointerFreeForOthers()
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c,
-        xcb_grab_pointer(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_disconnect(c);
-    return free;
 }
 
 // A window of the test's own, counting the presses it receives.
@@ -266,7 +251,7 @@ TEST_F(BarTest, LeavesThePointerToOtherProgramsAfterASlide)
         Click(border);
         ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().height() == height; }, 5000));
         test::WaitFor([] { return false; }, 800);
-        EXPECT_TRUE(PointerFreeForOthers());
+        EXPECT_TRUE(test::PointerFreeForOthers());
         const int before = other.Presses;
         Click(other.mapToGlobal(QPoint(150, 100)));
         EXPECT_TRUE(test::WaitFor([&] { return other.Presses > before; }, 3000));

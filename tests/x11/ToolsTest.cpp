@@ -1,5 +1,6 @@
 // The bar's tool windows as a user meets them: the real program on Xvfb with openbox, keyed
 // with xdotool, pasting into a text field of another program (this test).
+#include "PointerGrab.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "support/Process.h"
@@ -37,22 +38,6 @@ QStringList ShownWindows(const QString& title)
         { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$') });
     return ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Whether another client can take the pointer now: false while some client holds a grab.
-bool PointerFreeForOthers()
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(c,
-        xcb_grab_pointer(c, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_disconnect(c);
-    return free;
 }
 
 class ToolsTest : public ::testing::Test {
@@ -258,13 +243,13 @@ TEST_F(ToolsTest, MagnifierShowsWhatLiesAroundThePointerAndFollowsIt)
         [&] { return centreColour() == (red.palette().color(QPalette::Window).rgb() | 0xFF000000u); }));
     test::WaitFor([] { return false; }, 600); // held longer than a click
     Xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-    EXPECT_TRUE(test::WaitFor([] { return PointerFreeForOthers(); })) << "the pointer stayed taken";
+    EXPECT_TRUE(test::WaitFor([] { return test::PointerFreeForOthers(); })) << "the pointer stayed taken";
 
     // A quick click keeps it frozen and holding the pointer until the next click.
     Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
-    EXPECT_TRUE(test::WaitFor([] { return !PointerFreeForOthers(); }));
+    EXPECT_TRUE(test::WaitFor([] { return !test::PointerFreeForOthers(); }));
     Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
-    EXPECT_TRUE(test::WaitFor([] { return PointerFreeForOthers(); })) << "the pointer stayed taken";
+    EXPECT_TRUE(test::WaitFor([] { return test::PointerFreeForOthers(); })) << "the pointer stayed taken";
 
     Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     EXPECT_TRUE(test::WaitFor([&] { return ShownWindows(QStringLiteral("Magnifier")).isEmpty(); }));
