@@ -280,6 +280,18 @@ void DdcSeeds(const QString& corpus)
     Write(corpus, "fuzz_ddc", "getvcp.txt", "VCP 10 C 60 100\n");
 }
 
+// Web answers with the markers the program looks for on its first two lines.
+void ExtractSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_extract", "model.txt",
+        "<j:Name>\n\n<?xml version=\"1.0\"?><j:BoxInfo><j:Name>FRITZ!Box 7590</j:Name></j:BoxInfo>\n");
+    Write(corpus, "fuzz_extract", "parser.txt",
+        "International format</TH><TD>\n</TD>\n<TABLE><TR><TH>International format</TH><TD>+49 30 1234567</TD>"
+        "</TR><TR><TH>Location</TH><TD>Berlin</TD></TR></TABLE>\n");
+    Write(corpus, "fuzz_extract", "rating.txt",
+        "<span id=\"score\">\n</span>\n<html><span id=\"score\"> 9 </span><span id=\"callertypes\">Cold call</span>\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -297,5 +309,6 @@ int main(int argc, char** argv)
     NetMessageSeeds(corpus);
     ClippingsSeeds(corpus);
     DdcSeeds(corpus);
+    ExtractSeeds(corpus);
     return 0;
 }
