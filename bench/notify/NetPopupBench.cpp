@@ -7,10 +7,17 @@
 
 namespace qb {
 
-// 0: "Hello" in one datagram; 1: 2000 characters in four datagrams.
+// 0: "Hello" in one datagram; 1: 2000 characters without a blank in six datagrams; 2: 2000
+// characters of words, which the popup balances.
 void BM_ReceiveNetworkPopup(benchmark::State& state)
 {
-    const QString clip = state.range(0) == 0 ? QStringLiteral("Hello") : QString(2000, u'a');
+    QString clip = state.range(0) == 0 ? QStringLiteral("Hello") : QString(2000, u'a');
+    if (state.range(0) == 2) {
+        clip.clear();
+        for (int i = 0; clip.size() < 2000; ++i)
+            clip += QStringLiteral("word%1 ").arg(i * 7919 % 1000);
+        clip.truncate(2000);
+    }
     const QList<QByteArray> datagrams
         = NetDatagrams(NetMessageText(QStringLiteral("\"Action:ClipBoard\""), u'"', QString(), true, clip));
     const TPopupArt art = BuiltinPopupArt();
@@ -34,6 +41,6 @@ void BM_ReceiveNetworkPopup(benchmark::State& state)
     }
     state.counters["datagrams"] = double(datagrams.size());
 }
-BENCHMARK(BM_ReceiveNetworkPopup)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReceiveNetworkPopup)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace qb

@@ -436,6 +436,7 @@ private:
     std::unique_ptr<TPopups> FPopups;
     std::unique_ptr<TUdpSockUtil> FUdp;
     TNetInbox FUdpInbox;
+    bool FNetDropTold = false; // the dropping of network popups was told since room was last free
     void CreatePopups();
     void ClosePopups();
 

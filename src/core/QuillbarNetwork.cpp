@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace qb {
 
 namespace {
@@ -24,8 +26,18 @@ void TQuillbar1::OpenUdp()
             UdpSockUtil1Receive(datagram, sender, senderPort);
         });
     const int port = FSettings.UDPPort;
-    if (port > 0 && port <= 65535)
-        FUdp->Open(quint16(port));
+    if (port <= 0 || port > 65535)
+        return;
+    // Only the port that cannot be opened is told: the bar runs on without it.
+    QString failure;
+    const QMetaObject::Connection told = QObject::connect(FUdp.get(), &TUdpSockUtil::Error, FUdp.get(),
+        [&failure](int, const QString& text) { failure = text; });
+    const bool open = FUdp->Open(quint16(port));
+    QObject::disconnect(told);
+    if (!open)
+        qWarning("UDP port %d cannot be opened (%s); popups and clipboard texts from other machines do "
+                 "not arrive. Another program may be using the port: quit it or set another UDPPort.",
+            port, qUtf8Printable(failure));
 }
 
 void TQuillbar1::CloseNetwork()
@@ -46,9 +58,12 @@ void TQuillbar1::UdpSockUtil1Receive(
     for (const TMyPopup* popup : FPopups->AllPopups())
         shown += popup->FromNetwork() ? 1 : 0;
     if (shown >= KMaxNetworkPopups) {
-        qWarning("Too many popups from the network: one more is dropped");
+        // Told once: a flood must not flood the log too.
+        if (!std::exchange(FNetDropTold, true))
+            qWarning("Too many popups from the network: more are dropped until one closes");
         return;
     }
+    FNetDropTold = false;
     FPopups->ShowNetworkPopup(NetPopupLines(*message, address));
 }
 

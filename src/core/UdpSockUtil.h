@@ -19,6 +19,10 @@ class TUdpSockUtil final : public QObject {
 public:
     static constexpr int KInvalidArgument = 10022; // the error code of a refused call
 
+    // The text of a failed socket call: the system's message, the error code and the call's
+    // name ("Bind", "SendTo", "RecvFrom", "GetHostByName").
+    static QString CallErrorText(const QString& message, int code, const QString& call);
+
     explicit TUdpSockUtil(QObject* parent = nullptr);
     ~TUdpSockUtil() override;
 
@@ -31,11 +35,14 @@ public:
     // Sends `bytes` to `host` (dotted address or name; empty: this machine) at `port` once the
     // name is resolved. The broadcast address is refused here (ResolveError).
     void SendText(const QString& host, quint16 port, const QByteArray& bytes);
-    // Sends `bytes` to 255.255.255.255:`port`; returns the bytes sent.
+    // Sends `bytes` to 255.255.255.255:`port` from a second socket; returns the bytes sent,
+    // 0 when it waits for the sends asked for before it.
     qint64 BroadcastText(quint16 port, const QByteArray& bytes);
 
 Q_SIGNALS:
     void Received(const QByteArray& datagram, const QHostAddress& sender, quint16 senderPort);
+    // A socket call failed; `code` is the Windows Sockets number of the failure, as the copies
+    // on other systems name it.
     void Error(int code, const QString& text);
     void ResolveError(int code, const QString& text);
 
@@ -45,13 +52,16 @@ private:
         quint16 Port = 0;
         QHostAddress Address;
         bool Done = false; // resolved (Address set) or failed (Address null)
+        bool Broadcast = false;
         int LookupId = -1;
     };
     void ReadPending();
-    void Resolved(int lookupId, const QHostAddress& address, int errorCode, const QString& errorText);
+    void Resolved(int lookupId, const QHostAddress& address, const QString& errorText);
     void Flush();
     qint64 SendChunks(QUdpSocket& socket, const QHostAddress& address, quint16 port, const QByteArray& bytes);
+    void ReportError(const QUdpSocket& socket, const QString& call);
     QUdpSocket& MainSocket();
+    qint64 SendBroadcast(quint16 port, const QByteArray& bytes);
 
     std::unique_ptr<QUdpSocket> FMainSocket;
     std::unique_ptr<QUdpSocket> FAltSocket;

@@ -141,7 +141,15 @@ int BalanceWidth(const TFont& font, int width, int height, const QString& text)
         return width;
     // Narrower lines never take fewer lines, so the narrowest width that keeps the height is
     // found by halving instead of trying every width.
-    const auto fits = [&](int w) { return MeasureText(font, text, w, KBalanceFlags).height() <= height; };
+    // A width fits when the text takes no more lines than `height` holds; laying out one line
+    // more than that tells a width that does not fit without laying out the rest.
+    const int lineH = QFontMetrics(ToQFont(font)).height();
+    const qsizetype most = lineH > 0 ? height / lineH : 0;
+    const auto fits = [&](int w) {
+        if (lineH <= 0)
+            return MeasureText(font, text, w, KBalanceFlags).height() <= height;
+        return height >= 0 && LayoutText(font, text, w, KBalanceFlags, most + 1).size() <= most;
+    };
     int low = 48;
     int high = width - 1;
     if (high < low || !fits(high))

@@ -31,10 +31,14 @@ int PowerAction(const QString& action)
     return 0;
 }
 
-// A sound a popup from the network may play: a built-in cue, never a file.
+// A sound a popup from the network may play: one of the bar's own cues, never a file it names
+// (a bare name would be looked for as a file in the bar's folders).
 bool IsCueName(const QString& sound)
 {
-    return !sound.contains(u'/') && !sound.contains(u'\\') && !sound.contains(u'.');
+    static const QStringList cues = { QStringLiteral("LTING"), QStringLiteral("CLICK"),
+        QStringLiteral("GLICK"), QStringLiteral("SLOUT"), QStringLiteral("SLDIN"), QStringLiteral("UP"),
+        QStringLiteral("@LTING"), QStringLiteral("@CLICK"), QStringLiteral("@GLICK") };
+    return cues.contains(sound);
 }
 
 QRect ScreenRect()
@@ -113,8 +117,10 @@ void TPopups::Create(const QStringList& lines, bool fromNetwork)
     const double hue = FRandomHue ? FRandomHue() : QRandomGenerator::global()->generateDouble();
     const TColor32 tint = PopupTint(p.BGColor, hue);
     TPopupArt art = FArt;
-    art.FileIcon = [this](const QString& file, int index, int size) {
-        return FServices.Host.FileIcon(file, index, size);
+    art.FileIcon = [this, untrusted](const QString& file, int index, int size) {
+        // A popup from another machine names no file of this one: it shows the program's icon.
+        return untrusted ? FServices.Host.FileIcon(FServices.ExeFile, 0, size)
+                         : FServices.Host.FileIcon(file, index, size);
     };
     TPopupPicture picture
         = BuildPopupPicture(p, art, PopupTimeText(p, FServices.Clock.Now().time()), tint, untrusted);

@@ -26,22 +26,40 @@ QString FitWithEllipsis(const QFontMetrics& fm, QString s, int width)
     return s + KEllipsis;
 }
 
-// Breaks one over-long word into pieces that fit, at least one character each.
-QStringList BreakWord(const QFontMetrics& fm, const QString& word, int width)
+// Breaks one over-long word into pieces that fit, at least one character each, and at most
+// `maxPieces` of them (negative: all).
+QStringList BreakWord(const QFontMetrics& fm, const QString& word, int width, qsizetype maxPieces)
 {
     QStringList pieces;
     QString rest = word;
-    // The longest piece that fits (at least one character), found by doubling and halving: a
-    // long word costs a few measurements per line instead of one per character.
+    // The longest piece that fits (at least one character), searched for outwards from the
+    // length of the piece before, then by halving: the pieces of a long word are mostly alike,
+    // so a line costs a few measurements instead of one per character.
     const auto fits = [&](qsizetype n) { return fm.horizontalAdvance(rest.left(n)) <= width; };
-    while (!rest.isEmpty()) {
-        qsizetype take = 1;
-        qsizetype over = 2;
-        while (over <= rest.size() && fits(over)) {
-            take = over;
-            over *= 2;
+    qsizetype guess = 1;
+    while (!rest.isEmpty() && (maxPieces < 0 || pieces.size() < maxPieces)) {
+        const qsizetype size = rest.size();
+        qsizetype take = std::clamp<qsizetype>(guess, 1, size); // fits, or is the one character
+        qsizetype over; // does not fit, or is one past the end
+        if (take == 1 || fits(take)) {
+            qsizetype step = 1;
+            over = take + step;
+            while (over <= size && fits(over)) {
+                take = over;
+                step *= 2;
+                over = take + step;
+            }
+            over = std::min(over, size + 1);
+        } else {
+            over = take;
+            qsizetype step = 1;
+            take = std::max<qsizetype>(1, over - step);
+            while (take > 1 && !fits(take)) {
+                over = take;
+                step *= 2;
+                take = std::max<qsizetype>(1, over - step);
+            }
         }
-        over = std::min(over, rest.size() + 1);
         while (over - take > 1) {
             const qsizetype mid = take + (over - take) / 2;
             if (fits(mid))
@@ -49,10 +67,11 @@ QStringList BreakWord(const QFontMetrics& fm, const QString& word, int width)
             else
                 over = mid;
         }
-        if (take < rest.size() && rest.at(take).isLowSurrogate())
+        if (take < size && rest.at(take).isLowSurrogate())
             take = take > 1 ? take - 1 : take + 1;
         pieces << rest.left(take);
         rest.remove(0, take);
+        guess = take;
     }
     return pieces;
 }
@@ -71,7 +90,7 @@ QFont ToQFont(const TFont& font)
     return q;
 }
 
-QStringList LayoutText(const TFont& font, const QString& text, int width, quint32 flags)
+QStringList LayoutText(const TFont& font, const QString& text, int width, quint32 flags, qsizetype maxLines)
 {
     const QFontMetrics fm(ToQFont(font));
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
@@ -79,8 +98,13 @@ QStringList LayoutText(const TFont& font, const QString& text, int width, quint3
     if (flags & TextFlag::SingleLine)
         paragraphs = QStringList { paragraphs.join(QLatin1Char(' ')) };
 
+    // Each line follows from the text before it alone, so the first lines are the same however
+    // many come after them.
+    const auto full = [&](const QStringList& lines) { return maxLines >= 0 && lines.size() >= maxLines; };
     QStringList lines;
     for (const QString& paragraph : paragraphs) {
+        if (full(lines))
+            break;
         if (!(flags & TextFlag::WordBreak) || (flags & TextFlag::SingleLine)) {
             lines << paragraph;
             continue;
@@ -90,6 +114,8 @@ QStringList LayoutText(const TFont& font, const QString& text, int width, quint3
         if (words.isEmpty())
             lines << QString();
         for (const QString& word : words) {
+            if (full(lines))
+                break;
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
             if (fm.horizontalAdvance(candidate) <= width) {
                 line = candidate;
@@ -99,7 +125,10 @@ QStringList LayoutText(const TFont& font, const QString& text, int width, quint3
                 lines << line;
             line.clear();
             if (fm.horizontalAdvance(word) > width && (flags & TextFlag::EditControl)) {
-                QStringList pieces = BreakWord(fm, word, width);
+                // One piece more than the lines still wanted: the last piece goes on with the
+                // words after it.
+                QStringList pieces = BreakWord(
+                    fm, word, width, maxLines < 0 ? -1 : std::max<qsizetype>(0, maxLines - lines.size()) + 1);
                 line = pieces.takeLast();
                 lines << pieces;
             } else {
@@ -109,6 +138,8 @@ QStringList LayoutText(const TFont& font, const QString& text, int width, quint3
         if (!line.isEmpty())
             lines << line;
     }
+    if (maxLines >= 0 && lines.size() > maxLines)
+        lines.resize(maxLines);
     if (flags & TextFlag::EndEllipsis) {
         for (QString& line : lines) {
             if (fm.horizontalAdvance(line) > width)
@@ -136,8 +167,13 @@ void DrawText(TBitmap32& bitmap, const QRect& rect, const QString& text, TColor3
         return;
     const QFont qfont = ToQFont(bitmap.Font());
     const QFontMetrics fm(qfont);
-    const QStringList lines = LayoutText(bitmap.Font(), text, rect.width(), flags);
     const int lineH = fm.height();
+    // Only the lines that show are laid out: with EditControl whole lines (at least one), else
+    // every line that starts inside the rectangle.
+    const int step = std::max(1, lineH);
+    const qsizetype shown = (flags & TextFlag::EditControl) ? std::max(1, rect.height() / step)
+                                                            : (rect.height() - 1) / step + 1;
+    const QStringList lines = LayoutText(bitmap.Font(), text, rect.width(), flags, shown);
 
     int y = rect.top();
     if (flags & TextFlag::SingleLine) {

@@ -32,7 +32,9 @@ QFont ToQFont(const TFont& font);
 // CR (with SingleLine they are joined by spaces). WordBreak fills lines greedily word by word;
 // a word wider than the line is broken between characters with EditControl, else it stays
 // whole. EndEllipsis shortens every line still too wide so that it ends in "…" and fits.
-QStringList LayoutText(const TFont& font, const QString& text, int width, quint32 flags);
+// With `maxLines` not negative, only that many of the first lines are laid out and returned.
+QStringList LayoutText(
+    const TFont& font, const QString& text, int width, quint32 flags, qsizetype maxLines = -1);
 
 // The size of the laid-out text: the widest line and the number of lines x the line height.
 // Empty text measures 0 x 0.

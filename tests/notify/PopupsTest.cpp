@@ -21,8 +21,9 @@ public:
     QRect PopupWorkArea(int) const override { return WorkArea; }
     QRect ToolbarBounds() const override { return Toolbar; }
     void DoClick(const QString& cue) override { Clicks << cue; }
-    TBitmap32 FileIcon(const QString&, int, int size) const override
+    TBitmap32 FileIcon(const QString& file, int, int size) const override
     {
+        IconFiles << file;
         return TBitmap32(size, size, 0xFF0000FF);
     }
     void SendNetworkMessage(const QStringList& lines, const QString&, QChar) override { Sent << lines; }
@@ -31,6 +32,7 @@ public:
     QRect WorkArea = QRect(0, 0, 1280, 1000);
     QRect Toolbar;
     QStringList Clicks;
+    mutable QStringList IconFiles;
     QList<QStringList> Sent;
 };
 
@@ -248,6 +250,44 @@ TEST_F(PopupsTest, ClipboardActionAndWhatNetworkPopupsMayDo)
     Run(800);
     EXPECT_TRUE(Shell.Opened.isEmpty());
     EXPECT_TRUE(Host.Clicks.isEmpty());
+
+    // Sounds: the bar's own cues only, never a bare name it would look for as a file. Icons:
+    // never a file of this machine.
+    struct Case {
+        const char* sound;
+        const char* icon;
+        QStringList clicks;
+    };
+    const Case cases[] = {
+        { "quillbar", "/home/u/secret.exe,3", {} },
+        { "Sounds", "secret.dll,0", {} },
+        { "CLICK", "clock", { QStringLiteral("CLICK") } },
+        { "@GLICK", "", { QStringLiteral("@GLICK") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sound);
+        Host.Clicks.clear();
+        Host.IconFiles.clear();
+        Popups.ShowNetworkPopup(
+            { QStringLiteral("From:10.0.0.9"), QStringLiteral("Sound:") + QLatin1String(c.sound),
+                QStringLiteral("Icon:") + QLatin1String(c.icon) });
+        TMyPopup* popup = Popups.AllPopups().last();
+        Popups.SlideTimerTimer(popup);
+        Run(1500);
+        Click(popup);
+        Run(800);
+        EXPECT_EQ(Host.Clicks, c.clicks);
+        for (const QString& file : std::as_const(Host.IconFiles))
+            EXPECT_EQ(file, QStringLiteral("/opt/q/quillbar"));
+    }
+    // A popup of this machine shows the icon of the file it names.
+    Host.IconFiles.clear();
+    TMyPopup* local = Send(QStringLiteral(R"("Title:x" "Icon:/opt/tools/tool.exe,2")"));
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(Host.IconFiles, QStringList { QStringLiteral("/opt/tools/tool.exe") });
+    Run(1500);
+    Click(local);
+    Run(800);
 
     // A string that names a host or the clipboard action goes to the network instead.
     Popups.SendPopup(QStringLiteral(R"("Host:10.0.0.9" "Text:x")"), u'"');

@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace qb {
@@ -187,6 +189,44 @@ TEST(Text, DrawTextStaysInItsRectangle)
     const TInk x = InkOf(c);
     EXPECT_NEAR(x.Box.center().x(), 50, 2);
     EXPECT_NEAR(x.Box.center().y(), 30, 3);
+}
+
+TEST(Text, ALineLimitKeepsTheFirstLinesAndTheirPicture)
+{
+    QString words;
+    for (int i = 0; words.size() < 1500; ++i)
+        words += QStringLiteral("w%1 ").arg(i * 7919 % 1000).repeated(1 + i % 3);
+    QString mixed = QString(1500, u'a');
+    for (int i = 0; i < mixed.size(); i += 37)
+        mixed[i] = QChar(u"WiMl. "[i % 6]);
+    const QString texts[] = { QString(1500, u'a'), words, mixed,
+        QStringLiteral("one\r\ntwo three four five six seven eight\r\n\r\nnine ") + QString(200, u'W'),
+        QString(40, u'W') + QStringLiteral(" i ") + QString(300, u'i') };
+    const quint32 flags
+        = TextFlag::WordBreak | TextFlag::NoPrefix | TextFlag::EditControl | TextFlag::EndEllipsis;
+    const TFont font = Sans(18);
+    const int lineH = QFontMetrics(ToQFont(font)).height();
+    for (const QString& text : texts) {
+        for (const int width : { 30, 97, 236 }) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(text.left(12)).arg(width).toStdString());
+            const QStringList all = LayoutText(font, text, width, flags);
+            ASSERT_GT(all.size(), 4);
+            for (const qsizetype limit : { 0, 1, 3, 4 })
+                EXPECT_EQ(LayoutText(font, text, width, flags, limit), all.mid(0, limit));
+            EXPECT_EQ(LayoutText(font, text, width, flags, all.size() + 5), all);
+
+            // Drawn into room for three lines and a part of one: the lines of the whole text.
+            const QRect rect(2, 3, width, 3 * lineH + lineH / 2);
+            TBitmap32 drawn(width + 4, rect.bottom() + 4);
+            drawn.SetFont(font);
+            DrawText(drawn, rect, text, 0xFF000000, flags);
+            TBitmap32 first(drawn.Width(), drawn.Height());
+            first.SetFont(font);
+            DrawText(first, rect, all.mid(0, 3).join(QStringLiteral("\r\n")), 0xFF000000, flags);
+            EXPECT_TRUE(std::equal(drawn.Bits(), drawn.Bits() + drawn.PixelCount(), first.Bits()));
+            EXPECT_FALSE(InkOf(drawn).Box.isEmpty());
+        }
+    }
 }
 
 } // namespace qb

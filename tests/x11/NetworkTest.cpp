@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,58 @@ TEST_F(NetworkTest, PopupStringsWithAHostGoOutAsTheWireFormatSays)
         EXPECT_EQ(sizes, c.sizes);
         EXPECT_TRUE(Popups().isEmpty());
     }
+}
+
+TEST_F(NetworkTest, ABurstOfWholeMessagesShowsABoundedNumberAndSaysSoOnce)
+{
+    QStringList datagrams { QStringLiteral("raw"), QString::number(KBarPort) };
+    for (int i = 0; i < 40; ++i)
+        datagrams << QStringLiteral("\"Title:Burst %1\" \"@EOF\"").arg(i);
+    RunPeer(datagrams);
+    ASSERT_TRUE(test::WaitFor([&] { return Popups().size() >= 8; }, 8000));
+    test::WaitFor([] { return false; }, 500);
+    EXPECT_EQ(Popups().size(), 8);
+    const QString err = Bar.StandardError();
+    EXPECT_EQ(err.count(QStringLiteral("Too many popups from the network")), 1) << err.toStdString();
+}
+
+TEST(NetworkPortTaken, TheBarSaysWhyAndRunsOn)
+{
+    // Another program on the bar's port.
+    QUdpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress::AnyIPv4, KBarPort + 2));
+    test::TempDataDir dir;
+    dir.Write(QStringLiteral("quillbar.ini"),
+        "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nUDPPort=" + QByteArray::number(KBarPort + 2)
+            + "\r\n");
+    test::TRunningBar bar { dir };
+    ASSERT_TRUE(bar.Start());
+    QString err;
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            err += bar.StandardError();
+            return err.contains(QStringLiteral("UDP port %1 cannot be opened").arg(KBarPort + 2));
+        },
+        5000))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("(10048), bei API 'Bind'"))) << err.toStdString();
+
+    // It still shows the user's popups.
+    QLocalSocket client;
+    client.connectToServer(InstanceSocketPath(dir.FilePath(QStringLiteral("quillbar"))));
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write("\"Title:Still here\"");
+    client.waitForBytesWritten(1000);
+    client.disconnectFromServer();
+    const QString barWindow = bar.WindowId();
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            for (const QString& id : WindowsOf(bar.ProcessId()))
+                if (id != barWindow && WindowName(id) == QStringLiteral("Still here"))
+                    return true;
+            return false;
+        },
+        5000));
 }
 
 // The resident memory of a process in kB.
