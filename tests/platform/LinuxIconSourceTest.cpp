@@ -164,24 +164,36 @@ TEST(LinuxIconSource, DesktopEntriesAndProgramsOnPath)
     EXPECT_EQ(source.ShortcutTarget(icon), QString());
 }
 
-// The desktop's choices come from its mimeapps.list files and the terminal on PATH, each once,
-// and only when an entry for them is installed.
+// The desktop's choices are what its own helper names (never the mimeapps.list files read
+// behind its back), the terminal on PATH, each once and only when its entry is installed; a
+// helper that does not answer leaves its type out instead of holding the start.
 TEST(LinuxIconSource, DesktopChoices)
 {
     test::TempDataDir dir;
-    for (const char* id : { "org.example.Web", "org.example.Edit" })
+    for (const char* id : { "org.example.Web", "org.example.Html", "org.example.Edit" })
         dir.Write(QStringLiteral("data/applications/%1.desktop").arg(QLatin1String(id)),
             "[Desktop Entry]\nType=Application\nName=X\nExec=true\n");
     dir.Write(QStringLiteral("data/applications/org.example.Term.desktop"),
         "[Desktop Entry]\nType=Application\nName=T\nExec=x-terminal-emulator -e sh\n");
-    const QString terminal = dir.Write(QStringLiteral("bin/x-terminal-emulator"), "#!/bin/sh\n");
-    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto program = [&dir](const char* name, const QByteArray& script) {
+        const QString file = dir.Write(QStringLiteral("bin/") + QLatin1String(name), script);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    program("x-terminal-emulator", "#!/bin/sh\n");
+    program("xdg-mime",
+        "#!/bin/sh\n"
+        "[ \"$1 $2\" = 'query default' ] || exit 2\n"
+        "case \"$3\" in\n"
+        "x-scheme-handler/http) echo missing.desktop ;;\n" // not installed: the next type counts
+        "x-scheme-handler/https) echo org.example.Web.desktop ;;\n"
+        "text/html) echo org.example.Html.desktop ;;\n"
+        "inode/directory) exec sleep 30 ;;\n"
+        "text/plain) echo org.example.Edit.desktop ;;\n"
+        "esac\n");
+    // What a reader of the files would take instead.
     dir.Write(QStringLiteral("config/mimeapps.list"),
-        "[Added Associations]\ntext/plain=org.example.Web.desktop;\n"
-        "[Default Applications]\nx-scheme-handler/https=missing.desktop;org.example.Web.desktop;\n"
-        "inode/directory=org.example.Web.desktop\n");
-    dir.Write(QStringLiteral("system/applications/mimeapps.list"),
-        "[Default Applications]\ntext/plain=org.example.Edit.desktop\ninode/directory=missing.desktop\n");
+        "[Default Applications]\nx-scheme-handler/http=org.example.Html.desktop\n"
+        "text/plain=org.example.Web.desktop\ninode/directory=org.example.Edit.desktop\n");
     TEnv env;
     env.Set("XDG_CONFIG_HOME", dir.FilePath(QStringLiteral("config")).toUtf8());
     env.Set("XDG_CONFIG_DIRS", dir.FilePath(QStringLiteral("none")).toUtf8());

@@ -4,6 +4,7 @@
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxShell.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,10 +13,13 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace qb {
 
@@ -342,43 +346,16 @@ QString LinuxIconSource::ProgramEntry(const QString& program) const
 
 QStringList LinuxIconSource::DesktopChoices() const
 {
-    // mimeapps.list files, the user's first, then the desktop's own variants before the plain one.
-    QStringList lists;
-    QStringList desktops;
-    for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
-        desktops << d.toLower() + QStringLiteral("-mimeapps.list");
-    desktops << QStringLiteral("mimeapps.list");
-    const QStringList configDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    const QStringList appDirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QStringList* dirs : { &configDirs, &appDirs })
-        for (const QString& dir : *dirs)
-            for (const QString& name : desktops)
-                lists << dir + u'/' + name;
-    for (const QString& dir : appDirs)
-        lists << dir + QStringLiteral("/defaults.list");
-
-    const auto defaultFor = [&](const QStringList& types) -> QString {
-        for (const QString& type : types) {
-            for (const QString& list : lists) {
-                QFile f(list);
-                if (!f.open(QIODevice::ReadOnly) || f.size() > KMaxEntryBytes)
-                    continue;
-                bool inDefaults = false;
-                for (const QByteArray& raw : f.readAll().split('\n')) {
-                    const QString line = QString::fromUtf8(raw).trimmed();
-                    if (line.startsWith(u'[')) {
-                        inDefaults = line == QStringLiteral("[Default Applications]");
-                        continue;
-                    }
-                    if (!inDefaults || !line.startsWith(type + u'='))
-                        continue;
-                    for (const QString& id : line.mid(type.size() + 1).split(u';', Qt::SkipEmptyParts))
-                        if (!LinuxShell::FindDesktopFile(id.trimmed()).isEmpty())
-                            return id.trimmed();
-                }
-            }
-        }
-        return {};
+    static const QString KBrowser[] = { QStringLiteral("x-scheme-handler/http"),
+        QStringLiteral("x-scheme-handler/https"), QStringLiteral("text/html") };
+    static const QString KFolders = QStringLiteral("inode/directory");
+    static const QString KText = QStringLiteral("text/plain");
+    QStringList types(std::begin(KBrowser), std::end(KBrowser));
+    types << KFolders << KText;
+    const QHash<QString, QString> defaults = DefaultApplications(types);
+    const auto installed = [&defaults](const QString& type) {
+        const QString id = defaults.value(type);
+        return !id.isEmpty() && !LinuxShell::FindDesktopFile(id).isEmpty() ? id : QString();
     };
 
     QStringList choices;
@@ -386,17 +363,51 @@ QStringList LinuxIconSource::DesktopChoices() const
         if (!id.isEmpty() && !choices.contains(id))
             choices << id;
     };
-    add(defaultFor({ QStringLiteral("x-scheme-handler/https"), QStringLiteral("x-scheme-handler/http"),
-        QStringLiteral("text/html") }));
-    add(defaultFor({ QStringLiteral("inode/directory") }));
+    for (const QString& type : KBrowser) {
+        const QString id = installed(type);
+        if (!id.isEmpty()) {
+            add(id);
+            break;
+        }
+    }
+    add(installed(KFolders));
     const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
     if (!terminal.isEmpty()) {
         const QString file = ProgramEntry(QFileInfo(terminal).canonicalFilePath());
         if (!file.isEmpty())
             add(QFileInfo(file).fileName());
     }
-    add(defaultFor({ QStringLiteral("text/plain") }));
+    add(installed(KText));
     return choices;
+}
+
+QHash<QString, QString> LinuxIconSource::DefaultApplications(const QStringList& types)
+{
+    QHash<QString, QString> answers;
+    const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (helper.isEmpty())
+        return answers;
+    // All questions run at once; what has not answered when the time is up is left out (the
+    // processes still running are ended when they go).
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const QString& type : types) {
+        auto process = std::make_unique<QProcess>();
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(helper, { QStringLiteral("query"), QStringLiteral("default"), type });
+        running.push_back(std::move(process));
+    }
+    const QDeadlineTimer deadline(KDefaultsQueryMs);
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        QProcess& process = *running[i];
+        if (!process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 0)))
+            || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            continue;
+        const QString id = QString::fromUtf8(process.read(4096)).section(u'\n', 0, 0).trimmed();
+        if (id.endsWith(QStringLiteral(".desktop")) && !id.contains(u'/'))
+            answers.insert(types[qsizetype(i)], id);
+    }
+    return answers;
 }
 
 TIcon LinuxIconSource::LocationIcon(const QString& target, int size) const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +38,11 @@ public:
     // folder, any case: "C:\Windows\System32\SHELL32.dll", 31 gives "user-trash"); empty
     // for others.
     static QString ModuleIconName(const QString& module, int index);
+    // The desktop-file ids "xdg-mime query default" names for MIME types, asked all at once
+    // and waited for at most KDefaultsQueryMs in all; types without an answer by then, or
+    // without one, are left out.
+    static QHash<QString, QString> DefaultApplications(const QStringList& types);
+    static constexpr int KDefaultsQueryMs = 1500;
 
 private:
     // The Icon of the desktop entry whose program is `program` (an absolute path).
