@@ -387,8 +387,8 @@ QHash<QString, QString> LinuxIconSource::DefaultApplications(const QStringList& 
     const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (helper.isEmpty())
         return answers;
-    // All questions run at once; what has not answered when the time is up is left out (the
-    // processes still running are ended when they go).
+    // All questions run at once; what has not answered when the time is up is left out and
+    // ended.
     std::vector<std::unique_ptr<QProcess>> running;
     for (const QString& type : types) {
         auto process = std::make_unique<QProcess>();
@@ -407,6 +407,11 @@ QHash<QString, QString> LinuxIconSource::DefaultApplications(const QStringList& 
         if (id.endsWith(QStringLiteral(".desktop")) && !id.contains(u'/'))
             answers.insert(types[qsizetype(i)], id);
     }
+    for (const auto& process : running)
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(KDefaultsKillMs);
+        }
     return answers;
 }
 

@@ -43,6 +43,7 @@ public:
     // without one, are left out.
     static QHash<QString, QString> DefaultApplications(const QStringList& types);
     static constexpr int KDefaultsQueryMs = 1500;
+    static constexpr int KDefaultsKillMs = 200;
 
 private:
     // The Icon of the desktop entry whose program is `program` (an absolute path).
