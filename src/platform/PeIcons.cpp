@@ -19,6 +19,9 @@ constexpr int KMaxSections = 96;
 constexpr int KMaxGroupImages = 64;
 // A 256-pixel image with 32 bits and its mask needs about 270 KB; PNG data is smaller.
 constexpr quint32 KMaxImageBytes = 1 << 20;
+// All images of a group together: entries may name one image many times, or data entries of
+// different images overlap, so a small file could otherwise ask for many times its size.
+constexpr qint64 KMaxGroupBytes = 4 << 20;
 constexpr int KMaxSide = 256;
 
 struct TSection {
@@ -290,6 +293,8 @@ std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index)
     const auto* g = reinterpret_cast<const uchar*>(group->constData());
     const int count = qMin<int>(qFromLittleEndian<quint16>(g + 4), KMaxGroupImages);
     QList<TPeIconImage> images;
+    QHash<quint16, QByteArray> read; // each image once, shared by the entries that name it
+    qint64 budget = KMaxGroupBytes;
     for (int i = 0; i < count && 6 + 14 * (i + 1) <= group->size(); ++i) {
         const uchar* e = g + 6 + 14 * i;
         TPeIconImage image;
@@ -297,9 +302,16 @@ std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index)
         image.Height = e[1] == 0 ? 256 : e[1];
         image.BitCount = qFromLittleEndian<quint16>(e + 6);
         const auto id = qFromLittleEndian<quint16>(e + 12);
-        if (const auto iconLanguages = icons ? r.Numbered(*icons, id) : std::nullopt)
-            if (const auto data = r.FirstLanguageData(*iconLanguages, KMaxImageBytes))
+        if (const auto known = read.constFind(id); known != read.cend()) {
+            image.Data = *known;
+        } else if (const auto iconLanguages = icons ? r.Numbered(*icons, id) : std::nullopt) {
+            const quint32 limit = quint32(qMin<qint64>(KMaxImageBytes, budget));
+            if (const auto data = r.FirstLanguageData(*iconLanguages, limit)) {
                 image.Data = *data;
+                budget -= data->size();
+            }
+            read.insert(id, image.Data);
+        }
         images.append(image);
     }
     return images;

@@ -25,8 +25,9 @@ struct TPeIconImage {
 // the group at that position (named groups first, then numbered ones, in directory order), a
 // negative `index` the group whose resource id is -index. Nothing when the file is no PE file,
 // has no such group or its structures point outside the file. Every offset and size is checked
-// against the file's length; the work and memory are bounded whatever the file claims. An image
-// whose data cannot be found is listed with empty data. Moves the device's position; any
+// against the file's length; the work and memory are bounded whatever the file claims: each
+// image is read once, and at most 4 MB of image data in all. An image whose data cannot be found
+// or would go past that is listed with empty data. Moves the device's position; any
 // thread.
 std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index);
 

@@ -113,6 +113,24 @@ TEST(PeIcon, TruncatedFilesGiveNothingOrAWholeImage)
     EXPECT_TRUE(Icon(whole.left(0x200), 0, 16).isNull()); // the resource section is gone
 }
 
+// 64 entries whose data all lie on one 66 KB bitmap: a 72 KB file must not be read into
+// 64 copies (4.3 MB here, 64 MB with images of the largest size the reader takes).
+TEST(PeIcon, ImageDataReadForAGroupIsBounded)
+{
+    QByteArray bytes = Fixture("overlapping.dll");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto images = ReadPeIconGroup(buffer, 0);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->size(), 64);
+    qint64 total = 0;
+    for (const TPeIconImage& image : *images)
+        total += image.Data.size();
+    EXPECT_LE(total, 4 << 20);
+    EXPECT_EQ(DecodePeIconImage(images->front()).pixel(64, 64), KRed);
+    EXPECT_EQ(Icon(bytes, 0, 128).size(), QSize(128, 128));
+}
+
 TEST(PeIcon, KnowsTheExtensionsOfProgramFiles)
 {
     for (const char* name : { "a.exe", "B.DLL", "c.cpl", "d.icl" })
