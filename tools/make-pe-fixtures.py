@@ -13,8 +13,8 @@ The variants below keep that layout and lie in one place each:
   lying-count.dll  the root directory claims 65535 named and 65535 numbered entries
 overlapping.dll: one group of 64 entries naming icons 100..163, whose data entries all point
   at the one 128 px 32-bit bitmap of icon 100 (about 66 KB each, 4.3 MB together)
-Usage: make-pe-fixtures.py <output folder>  (tests/data/pe; icons.dll, loop.dll and
-lying-size.dll are also the seeds in fuzz/corpus/fuzz_pe_icons)
+Usage: make-pe-fixtures.py <output folder>  (tests/data/pe; icons.dll, loop.dll,
+lying-size.dll and overlapping.dll are also the seeds in fuzz/corpus/fuzz_pe_icons)
 """
 import os
 import struct
