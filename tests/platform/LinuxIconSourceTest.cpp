@@ -206,6 +206,40 @@ TEST(LinuxIconSource, DesktopChoices)
             QStringLiteral("org.example.Edit.desktop") }));
 }
 
+// Pictures of one size are decoded into the memory of the one before when nobody holds it any
+// more; a picture still held keeps its own pixels.
+TEST(LinuxIconSource, PicturesOfOneSizeKeepTheirOwnPixels)
+{
+    test::TempDataDir dir;
+    struct {
+        const char* Name;
+        QImage::Format Format;
+        QRgb Colour;
+    } const cases[] = {
+        { "red.png", QImage::Format_RGB32, 0xFFFF0000 },
+        { "blue.png", QImage::Format_RGB32, 0xFF0000FF },
+        { "clear.png", QImage::Format_ARGB32, 0x8000FF00 },
+        { "green.png", QImage::Format_RGB32, 0xFF00FF00 },
+    };
+    const LinuxIconSource source;
+    QList<QImage> held;
+    for (const auto& c : cases) {
+        QImage image(40, 30, c.Format);
+        image.fill(c.Colour);
+        const QString file = dir.FilePath(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(image.save(file));
+        held << source.LoadPicture(file);
+    }
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        ASSERT_EQ(held[i].size(), QSize(40, 30));
+        EXPECT_EQ(held[i].pixel(39, 29), cases[i].Colour);
+    }
+    // Not held: the next picture of that size may take the memory over.
+    EXPECT_EQ(source.LoadPicture(dir.FilePath(QStringLiteral("red.png"))).pixel(0, 0), 0xFFFF0000);
+    EXPECT_EQ(source.LoadPicture(dir.FilePath(QStringLiteral("blue.png"))).pixel(0, 0), 0xFF0000FF);
+}
+
 TEST(LinuxIconSource, IconFilesBySize)
 {
     test::TempDataDir dir;

@@ -199,8 +199,17 @@ QImage LinuxIconSource::LoadPicture(const QString& file) const
     const QSize native = reader.size();
     if (!native.isValid() || native.width() > KMaxPictureSide || native.height() > KMaxPictureSide)
         return {};
-    QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    // Decoded into the memory of the last picture when it has the same size and nobody holds it
+    // any more: a new picture's fresh memory costs as much as its decoding.
+    if (!reader.read(&FDecoded)) {
+        FDecoded = QImage();
+        return {};
+    }
+    QImage image = FDecoded;
+    if (qint64(FDecoded.sizeInBytes()) > KKeptDecodeBytes)
+        FDecoded = QImage();
+    // RGB32 is ARGB32 with every alpha 0xFF.
+    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QList<int> LinuxIconSource::IconSizesIn(const QString& file) const

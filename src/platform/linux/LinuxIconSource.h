@@ -3,6 +3,7 @@
 #include "platform/IIconSource.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ private:
         QString Icon;
     };
     mutable std::optional<QHash<QString, TProgramEntry>> FPrograms;
+    // The last picture LoadPicture decoded, up to this size.
+    static constexpr qint64 KKeptDecodeBytes = 4 << 20;
+    mutable QImage FDecoded;
 };
 
 } // namespace qb
