@@ -188,7 +188,22 @@ struct TBitmapLayout {
     int Bits = 0;
     qint64 MaskAt = 0;
     qint64 MaskRow = 0;
+    // 16-bit images and images with their own channel masks are decoded here; the masks of
+    // red, green and blue (5-5-5 for a plain 16-bit image).
+    bool OwnChannels = false;
+    qint64 PixelsAt = 0;
+    qint64 PixelRow = 0;
+    quint32 Masks[3] = {};
 };
+
+// A channel mask: one run of set bits.
+bool IsChannelMask(quint32 mask)
+{
+    if (mask == 0)
+        return false;
+    const quint32 run = mask >> qCountTrailingZeroBits(mask);
+    return (run & (run + 1)) == 0;
+}
 
 std::optional<TBitmapLayout> BitmapLayout(const QByteArray& data)
 {
@@ -201,19 +216,41 @@ std::optional<TBitmapLayout> BitmapLayout(const QByteArray& data)
     const quint16 bits = qFromLittleEndian<quint16>(d + 14);
     const quint32 compression = qFromLittleEndian<quint32>(d + 16);
     const quint32 used = qFromLittleEndian<quint32>(d + 32);
+    constexpr quint32 KPlain = 0, KChannelMasks = 3;
     if (headerSize != 40 || width <= 0 || width > KMaxSide || doubleHeight <= 0 || doubleHeight > 2 * KMaxSide
-        || doubleHeight % 2 != 0 || compression != 0)
+        || doubleHeight % 2 != 0)
         return std::nullopt;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+    // Run-length and other compressed images are not read.
+    if (compression == KChannelMasks ? (bits != 16 && bits != 32)
+                                     : compression != KPlain
+                || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return std::nullopt;
     TBitmapLayout layout;
     layout.Width = width;
     layout.Height = doubleHeight / 2;
     layout.Bits = bits;
+    layout.OwnChannels = bits == 16 || compression == KChannelMasks;
+    qint64 tables = 0;
+    if (compression == KChannelMasks) {
+        if (data.size() < 40 + 12)
+            return std::nullopt;
+        for (int i = 0; i < 3; ++i) {
+            layout.Masks[i] = qFromLittleEndian<quint32>(d + 40 + 4 * i);
+            if (!IsChannelMask(layout.Masks[i]) || (bits == 16 && layout.Masks[i] > 0xFFFF))
+                return std::nullopt;
+        }
+        tables = 12;
+    } else if (bits == 16) {
+        layout.Masks[0] = 0x7C00;
+        layout.Masks[1] = 0x03E0;
+        layout.Masks[2] = 0x001F;
+    }
     const qint64 colours = bits <= 8 ? (used != 0 && used < (1u << bits) ? used : (1u << bits)) : 0;
     const qint64 colourRow = (qint64(width) * bits + 31) / 32 * 4;
+    layout.PixelsAt = 40 + tables + 4 * colours;
+    layout.PixelRow = colourRow;
     layout.MaskRow = (qint64(width) + 31) / 32 * 4;
-    layout.MaskAt = 40 + 4 * colours + layout.Height * colourRow;
+    layout.MaskAt = layout.PixelsAt + layout.Height * colourRow;
     if (layout.MaskAt + layout.Height * layout.MaskRow > data.size())
         return std::nullopt;
     return layout;
@@ -243,6 +280,36 @@ void MaskToAlpha(QImage& image, const QByteArray& data, const TBitmapLayout& lay
             row[x] = clear ? qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), 0) : (row[x] | 0xFF000000u);
         }
     }
+}
+
+// A 16-bit image or one with channel masks: each channel scaled to 0..255, alpha 0 (the AND mask
+// gives it).
+QImage DecodeChannels(const QByteArray& data, const TBitmapLayout& layout)
+{
+    QImage image(layout.Width, layout.Height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    int shift[3];
+    quint64 top[3];
+    for (int i = 0; i < 3; ++i) {
+        shift[i] = int(qCountTrailingZeroBits(layout.Masks[i]));
+        top[i] = layout.Masks[i] >> shift[i];
+    }
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    for (int y = 0; y < layout.Height; ++y) {
+        // Rows are stored from the bottom up.
+        const uchar* row = d + layout.PixelsAt + (layout.Height - 1 - y) * layout.PixelRow;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < layout.Width; ++x) {
+            const quint32 value = layout.Bits == 16 ? qFromLittleEndian<quint16>(row + 2 * x)
+                                                    : qFromLittleEndian<quint32>(row + 4 * x);
+            int c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = int((quint64((value & layout.Masks[i]) >> shift[i]) * 255 + top[i] / 2) / top[i]);
+            out[x] = qRgba(c[0], c[1], c[2], 0);
+        }
+    }
+    return image;
 }
 
 // An icon file in memory holding the one image, for the icon decoder.
@@ -334,6 +401,12 @@ QImage DecodePeIconImage(const TPeIconImage& image)
     const std::optional<TBitmapLayout> layout = png ? std::nullopt : BitmapLayout(image.Data);
     if (!png && !layout)
         return {};
+    if (layout && layout->OwnChannels) {
+        QImage decoded = DecodeChannels(image.Data, *layout);
+        if (!decoded.isNull())
+            MaskToAlpha(decoded, image.Data, *layout);
+        return decoded;
+    }
     QByteArray bytes = png ? image.Data : AsIconFile(image);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -35,8 +35,9 @@ std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index);
 QList<int> PeIconSizes(QIODevice& file);
 
 // One image decoded into ARGB32: PNG data as it is, a bitmap with its AND mask turned into
-// alpha (for bitmaps without an alpha channel of their own). Null when the data is broken or
-// larger than 256 pixels.
+// alpha (for bitmaps without an alpha channel of their own). Bitmaps of 1, 4, 8, 16, 24 and 32
+// bits, 16- and 32-bit ones also with their own channel masks. Null when the data is broken,
+// compressed (run-length) or larger than 256 pixels.
 QImage DecodePeIconImage(const TPeIconImage& image);
 
 // The image of group `index` to show at `size` pixels: of the images of exactly that size the
