@@ -384,6 +384,44 @@ std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index)
     return images;
 }
 
+std::optional<QList<TPeIconImage>> ReadIcoImages(QIODevice& file)
+{
+    TFileView f(file);
+    // ICONDIR: reserved 0, type 1, count, then 16-byte entries: width, height, colours, reserved,
+    // planes, bit count, bytes, offset.
+    const auto reserved = f.U16(0), type = f.U16(2), count = f.U16(4);
+    if (reserved != quint16(0) || type != quint16(1) || !count)
+        return std::nullopt;
+    QList<TPeIconImage> images;
+    qint64 budget = KMaxGroupBytes;
+    for (int i = 0; i < qMin<int>(*count, KMaxGroupImages); ++i) {
+        uchar e[16];
+        if (!f.Read(6 + 16 * qint64(i), e, 16))
+            break;
+        TPeIconImage image;
+        image.Width = e[0] == 0 ? 256 : e[0];
+        image.Height = e[1] == 0 ? 256 : e[1];
+        image.BitCount = qFromLittleEndian<quint16>(e + 6);
+        const quint32 bytes = qFromLittleEndian<quint32>(e + 8);
+        const quint32 offset = qFromLittleEndian<quint32>(e + 12);
+        if (bytes <= KMaxImageBytes && bytes <= budget) {
+            QByteArray data(qsizetype(bytes), Qt::Uninitialized);
+            if (f.Read(offset, data.data(), bytes)) {
+                image.Data = data;
+                budget -= bytes;
+            }
+        }
+        images.append(image);
+    }
+    return images;
+}
+
+bool NeedsOwnDecoder(const TPeIconImage& image)
+{
+    const std::optional<TBitmapLayout> layout = BitmapLayout(image.Data);
+    return layout && layout->OwnChannels;
+}
+
 QList<int> PeIconSizes(QIODevice& file)
 {
     QList<int> sizes;

@@ -31,6 +31,14 @@ struct TPeIconImage {
 // thread.
 std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index);
 
+// The images an icon file (".ico") lists, in its order, as ReadPeIconGroup gives a group's:
+// nothing when it is no icon file, the same bounds on the work and memory.
+std::optional<QList<TPeIconImage>> ReadIcoImages(QIODevice& file);
+
+// Whether DecodePeIconImage reads the image with its own decoder (16-bit bitmaps and bitmaps
+// with channel masks), which the icon decoder of Qt does not read correctly.
+bool NeedsOwnDecoder(const TPeIconImage& image);
+
 // The square sizes of the first icon group's images, each once, in group order.
 QList<int> PeIconSizes(QIODevice& file);
 

@@ -267,6 +267,62 @@ TEST(LinuxIconSource, IconFilesBySize)
     EXPECT_TRUE(source.IconSizesIn(dir.Write(QStringLiteral("empty.ico"), {})).isEmpty());
 }
 
+// Icon files whose images are 16-bit or carry channel masks, which Qt's decoder reads as nothing
+// or as black: read by the bar's own decoder, in their order among the others.
+TEST(LinuxIconSource, IconFilesWithSixteenBitAndChannelMaskImages)
+{
+    // A solid square: header, the masks when given, rows, an AND mask that shows everything.
+    const auto bitmap = [](int side, int bits, const QList<quint32>& masks, quint32 pixel) {
+        QByteArray b;
+        Put32(b, 40);
+        Put32(b, quint32(side));
+        Put32(b, quint32(2 * side));
+        Put16(b, 1);
+        Put16(b, bits);
+        Put32(b, masks.isEmpty() ? 0 : 3);
+        for (int i = 0; i < 5; ++i)
+            Put32(b, 0);
+        for (const quint32 m : masks)
+            Put32(b, m);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                bits == 16 ? Put16(b, int(pixel)) : Put32(b, pixel);
+        b.append(QByteArray(side * ((side + 31) / 32) * 4, '\0'));
+        return b;
+    };
+    const QList<QPair<int, QByteArray>> images {
+        { 16, bitmap(16, 16, {}, 0x7C00) }, // 5-5-5 red
+        { 32, bitmap(32, 32, { 0xFF0000, 0xFF00, 0xFF }, 0x0000FF) }, // blue
+        { 48, bitmap(48, 16, { 0xF800, 0x07E0, 0x001F }, 0x07E0) }, // 5-6-5 green
+    };
+    QByteArray file;
+    Put16(file, 0);
+    Put16(file, 1);
+    Put16(file, int(images.size()));
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (const auto& [side, body] : images) {
+        file.append(char(side)).append(char(side)).append('\0').append('\0');
+        Put16(file, 1);
+        Put16(file, 16);
+        Put32(file, quint32(body.size()));
+        Put32(file, offset);
+        offset += quint32(body.size());
+    }
+    for (const auto& image : images)
+        file += image.second;
+    test::TempDataDir dir;
+    const QString ico = dir.Write(QStringLiteral("old.ico"), file);
+    const LinuxIconSource source;
+    EXPECT_EQ(source.IconSizesIn(ico), (QList<int> { 16, 32, 48 }));
+    for (const auto& [side, colour] :
+        { std::pair { 16, 0xFFFF0000u }, { 32, 0xFF0000FFu }, { 48, 0xFF00FF00u } }) {
+        SCOPED_TRACE(side);
+        const TIcon icon = source.FileIcon(ico, 0, side);
+        ASSERT_EQ(icon.Colour.size(), QSize(side, side));
+        EXPECT_EQ(icon.Colour.pixel(side / 2, side / 2), colour);
+    }
+}
+
 QByteArray PeFixture(const char* name)
 {
     QFile file(QStringLiteral(QUILLBAR_TEST_DATA "/pe/") + QString::fromLatin1(name));

@@ -75,6 +75,14 @@ QString EntryProgram(const TDesktopEntry& entry)
     return found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
 }
 
+std::optional<QList<TPeIconImage>> IcoImages(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ReadIcoImages(f);
+}
+
 TIcon FromImage(const QImage& image)
 {
     return { image, {} };
@@ -224,12 +232,15 @@ QList<int> LinuxIconSource::IconSizesIn(const QString& file) const
     if (!file.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)
         || QFileInfo(file).size() > 16 * KMaxEntryBytes)
         return sizes;
+    const std::optional<QList<TPeIconImage>> listed = IcoImages(file);
     QImageReader reader(file, "ico");
     const int count = reader.imageCount();
     for (int i = 0; i < count && i < 256; ++i) {
         if (!reader.jumpToImage(i))
             break;
-        const QSize size = reader.size();
+        const QSize size = listed && i < listed->size() && NeedsOwnDecoder(listed->at(i))
+            ? DecodePeIconImage(listed->at(i)).size()
+            : reader.size();
         if (size.isValid() && size.width() == size.height() && !sizes.contains(size.width()))
             sizes << size.width();
     }
@@ -257,6 +268,7 @@ TIcon LinuxIconSource::FileIcon(const QString& file, int index, int size) const
     if (!file.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)
         || QFileInfo(file).size() > 16 * KMaxEntryBytes)
         return {};
+    const std::optional<QList<TPeIconImage>> listed = IcoImages(file);
     QImageReader reader(file, "ico");
     const int count = reader.imageCount();
     // Of the images of this size, the one with the most colours, which the reader lists last.
@@ -264,6 +276,13 @@ TIcon LinuxIconSource::FileIcon(const QString& file, int index, int size) const
     for (int i = 0; i < count && i < 256; ++i) {
         if (!reader.jumpToImage(i))
             break;
+        // Qt's decoder reads 16-bit and channel-mask bitmaps wrongly or not at all.
+        if (listed && i < listed->size() && NeedsOwnDecoder(listed->at(i))) {
+            const QImage image = DecodePeIconImage(listed->at(i));
+            if (image.size() == QSize(size, size))
+                best = image;
+            continue;
+        }
         if (reader.size() != QSize(size, size))
             continue;
         QImage image = reader.read();
