@@ -137,10 +137,13 @@ TDragData ReadDragData(const QMimeData& data, const IIconSource& icons, int maxF
             if (url.isLocalFile()) {
                 // The name's bytes as the address carries them; Qt's conversion puts a
                 // replacement character for each byte that is not UTF-8.
+                // "localhost" names this machine as an empty host does.
+                const bool here = url.host().isEmpty()
+                    || url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
                 const QByteArray bytes
                     = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-                const QString path = url.toLocalFile();
-                if (QFile::encodeName(path) != bytes)
+                const QString path = here ? QFile::decodeName(bytes) : url.toLocalFile();
+                if (here && QFile::encodeName(path) != bytes)
                     d.Inexact << QString::fromLatin1(url.toEncoded());
                 else if (d.Files.size() < maxFiles)
                     d.Files << path;

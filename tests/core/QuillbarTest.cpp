@@ -955,6 +955,9 @@ TEST_F(QuillbarDropTest, NamesThatWouldArriveAlteredAreRefusedWithANotice)
     const auto utf8 = dropped("file:///tmp/caf%C3%A9.txt");
     DragAndDrop(*bar, 0, *utf8);
     EXPECT_EQ(bar->Buttons()[0].Path, QStringLiteral("/tmp/caf\u00E9.txt"));
+    const auto here = dropped("file://localhost/tmp/on%20this%20machine");
+    DragAndDrop(*bar, 1, *here);
+    EXPECT_EQ(bar->Buttons()[1].Path, QStringLiteral("/tmp/on this machine"));
     EXPECT_EQ(popups(), shown);
 }
 
