@@ -11,8 +11,10 @@ The variants below keep that layout and lie in one place each:
   lying-root.dll   the resource directory's address lies past the end of the file
   loop.dll         the icon-group type's subdirectory points back at the root
   lying-count.dll  the root directory claims 65535 named and 65535 numbered entries
-Usage: make-pe-fixtures.py <output folder>  (tests/data/pe; icons.dll, loop.dll and
-lying-size.dll are also the seeds in fuzz/corpus/fuzz_pe_icons)
+overlapping.dll: one group of 64 entries naming icons 100..163, whose data entries all point
+  at the one 128 px 32-bit bitmap of icon 100 (about 66 KB each, 4.3 MB together)
+Usage: make-pe-fixtures.py <output folder>  (tests/data/pe; icons.dll, loop.dll,
+lying-size.dll and overlapping.dll are also the seeds in fuzz/corpus/fuzz_pe_icons)
 """
 import os
 import struct
@@ -60,18 +62,20 @@ def directory(numbered):
     return struct.pack("<IIHHHH", 0, 0, 0, 0, 0, numbered)
 
 
-def resources():
+def resources(icons=None, groups=None):
     """The resource tree: root, the two type directories, one language directory per name,
     the data entries and then the data. Returns the bytes and the offsets the variants patch."""
-    by_id = {i[0]: i for i in ICONS}
+    icons = ICONS if icons is None else icons
+    groups = GROUPS if groups is None else groups
+    by_id = {i[0]: i for i in icons}
     group_data = []
-    for gid, members in GROUPS:
+    for gid, members in groups:
         g = struct.pack("<HHH", 0, 1, len(members))
         for m in members:
             _, data, side, bits = by_id[m]
             g += struct.pack("<BBBBHHIH", side % 256, side % 256, 0, 0, 1, bits, len(data), m)
         group_data.append((gid, g))
-    names = [(3, [(i[0], i[1]) for i in ICONS]), (14, group_data)]
+    names = [(3, [(i[0], i[1]) for i in icons]), (14, group_data)]
 
     root = 0
     type_dirs = 16 + 8 * len(names)
@@ -147,6 +151,14 @@ def main():
     struct.pack_into("<HH", counts, 12, 0xFFFF, 0xFFFF)
     files["lying-count.dll"] = pe(bytes(counts))
 
+    big = bitmap(128, 32, (0, 0, 255, 255))
+    many = [(100, big, 128, 32)] + [(i, b"", 128, 32) for i in range(101, 164)]
+    rsrc, offsets = resources(many, [(1, list(range(100, 164)))])
+    overlapping = bytearray(rsrc)
+    first = struct.unpack_from("<II", overlapping, offsets[(3, 100)])
+    for i in range(101, 164):
+        struct.pack_into("<II", overlapping, offsets[(3, i)], *first)
+    files["overlapping.dll"] = pe(bytes(overlapping))
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

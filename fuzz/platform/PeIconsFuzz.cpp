@@ -1,5 +1,5 @@
-// Any bytes as a Windows program or library file whose icons are read: no crash, no read
-// outside the file, images no larger than an icon can be, bounded time and memory.
+// Any bytes as a Windows program or library file, or as an icon file, whose icons are read: no
+// crash, no read outside the file, images no larger than an icon can be, bounded time and memory.
 #include "platform/PeIcons.h"
 
 #include <QBuffer>
@@ -29,5 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int side : qb::PeIconSizes(buffer))
         if (side < 1 || side > 256)
             std::abort();
+    if (const auto listed = qb::ReadIcoImages(buffer)) {
+        qsizetype total = 0;
+        for (const qb::TPeIconImage& image : *listed) {
+            total += image.Data.size();
+            const QImage decoded = qb::DecodePeIconImage(image);
+            if (!decoded.isNull() && (decoded.width() > 256 || decoded.height() > 256))
+                std::abort();
+        }
+        if (total > qsizetype(size))
+            std::abort();
+    }
     return 0;
 }

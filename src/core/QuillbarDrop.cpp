@@ -253,6 +253,15 @@ void TBarDrop::AnimateIcon(int button)
     FBar.AnimateIcon(FBar.FIcons.GetBitmap(button), button, +1);
 }
 
+void TBarDrop::ShowNotice(const QString& title, const QString& text)
+{
+    // Each field is one quoted word of the popup's parameters.
+    const auto field = [](const QString& value) { return QString(value).replace(u'"', u'\''); };
+    FBar.SendPopup(QStringLiteral("\"Title:") + field(title) + QStringLiteral("\" \"Text:") + field(text)
+            + QStringLiteral("\" \"BGColor:$0000FF\" \"Sound:@GLICK\""),
+        u'"');
+}
+
 QString TBarDrop::DataDir() const
 {
     return FBar.FLoc.DataDir;

@@ -37,6 +37,7 @@ public:
     void SetModified() override;
     void DrawBank() override;
     void AnimateIcon(int button) override;
+    void ShowNotice(const QString& title, const QString& text) override;
     QString DataDir() const override;
     QString ExeDir() const override;
 

@@ -19,6 +19,9 @@ constexpr int KMaxSections = 96;
 constexpr int KMaxGroupImages = 64;
 // A 256-pixel image with 32 bits and its mask needs about 270 KB; PNG data is smaller.
 constexpr quint32 KMaxImageBytes = 1 << 20;
+// All images of a group together: entries may name one image many times, or data entries of
+// different images overlap, so a small file could otherwise ask for many times its size.
+constexpr qint64 KMaxGroupBytes = 4 << 20;
 constexpr int KMaxSide = 256;
 
 struct TSection {
@@ -185,7 +188,22 @@ struct TBitmapLayout {
     int Bits = 0;
     qint64 MaskAt = 0;
     qint64 MaskRow = 0;
+    // 16-bit images and images with their own channel masks are decoded here; the masks of
+    // red, green and blue (5-5-5 for a plain 16-bit image).
+    bool OwnChannels = false;
+    qint64 PixelsAt = 0;
+    qint64 PixelRow = 0;
+    quint32 Masks[3] = {};
 };
+
+// A channel mask: one run of set bits.
+bool IsChannelMask(quint32 mask)
+{
+    if (mask == 0)
+        return false;
+    const quint32 run = mask >> qCountTrailingZeroBits(mask);
+    return (run & (run + 1)) == 0;
+}
 
 std::optional<TBitmapLayout> BitmapLayout(const QByteArray& data)
 {
@@ -198,19 +216,41 @@ std::optional<TBitmapLayout> BitmapLayout(const QByteArray& data)
     const quint16 bits = qFromLittleEndian<quint16>(d + 14);
     const quint32 compression = qFromLittleEndian<quint32>(d + 16);
     const quint32 used = qFromLittleEndian<quint32>(d + 32);
+    constexpr quint32 KPlain = 0, KChannelMasks = 3;
     if (headerSize != 40 || width <= 0 || width > KMaxSide || doubleHeight <= 0 || doubleHeight > 2 * KMaxSide
-        || doubleHeight % 2 != 0 || compression != 0)
+        || doubleHeight % 2 != 0)
         return std::nullopt;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+    // Run-length and other compressed images are not read.
+    if (compression == KChannelMasks ? (bits != 16 && bits != 32)
+                                     : compression != KPlain
+                || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         return std::nullopt;
     TBitmapLayout layout;
     layout.Width = width;
     layout.Height = doubleHeight / 2;
     layout.Bits = bits;
+    layout.OwnChannels = bits == 16 || compression == KChannelMasks;
+    qint64 tables = 0;
+    if (compression == KChannelMasks) {
+        if (data.size() < 40 + 12)
+            return std::nullopt;
+        for (int i = 0; i < 3; ++i) {
+            layout.Masks[i] = qFromLittleEndian<quint32>(d + 40 + 4 * i);
+            if (!IsChannelMask(layout.Masks[i]) || (bits == 16 && layout.Masks[i] > 0xFFFF))
+                return std::nullopt;
+        }
+        tables = 12;
+    } else if (bits == 16) {
+        layout.Masks[0] = 0x7C00;
+        layout.Masks[1] = 0x03E0;
+        layout.Masks[2] = 0x001F;
+    }
     const qint64 colours = bits <= 8 ? (used != 0 && used < (1u << bits) ? used : (1u << bits)) : 0;
     const qint64 colourRow = (qint64(width) * bits + 31) / 32 * 4;
+    layout.PixelsAt = 40 + tables + 4 * colours;
+    layout.PixelRow = colourRow;
     layout.MaskRow = (qint64(width) + 31) / 32 * 4;
-    layout.MaskAt = 40 + 4 * colours + layout.Height * colourRow;
+    layout.MaskAt = layout.PixelsAt + layout.Height * colourRow;
     if (layout.MaskAt + layout.Height * layout.MaskRow > data.size())
         return std::nullopt;
     return layout;
@@ -240,6 +280,36 @@ void MaskToAlpha(QImage& image, const QByteArray& data, const TBitmapLayout& lay
             row[x] = clear ? qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), 0) : (row[x] | 0xFF000000u);
         }
     }
+}
+
+// A 16-bit image or one with channel masks: each channel scaled to 0..255, alpha 0 (the AND mask
+// gives it).
+QImage DecodeChannels(const QByteArray& data, const TBitmapLayout& layout)
+{
+    QImage image(layout.Width, layout.Height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    int shift[3];
+    quint64 top[3];
+    for (int i = 0; i < 3; ++i) {
+        shift[i] = int(qCountTrailingZeroBits(layout.Masks[i]));
+        top[i] = layout.Masks[i] >> shift[i];
+    }
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    for (int y = 0; y < layout.Height; ++y) {
+        // Rows are stored from the bottom up.
+        const uchar* row = d + layout.PixelsAt + (layout.Height - 1 - y) * layout.PixelRow;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < layout.Width; ++x) {
+            const quint32 value = layout.Bits == 16 ? qFromLittleEndian<quint16>(row + 2 * x)
+                                                    : qFromLittleEndian<quint32>(row + 4 * x);
+            int c[3];
+            for (int i = 0; i < 3; ++i)
+                c[i] = int((quint64((value & layout.Masks[i]) >> shift[i]) * 255 + top[i] / 2) / top[i]);
+            out[x] = qRgba(c[0], c[1], c[2], 0);
+        }
+    }
+    return image;
 }
 
 // An icon file in memory holding the one image, for the icon decoder.
@@ -290,6 +360,8 @@ std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index)
     const auto* g = reinterpret_cast<const uchar*>(group->constData());
     const int count = qMin<int>(qFromLittleEndian<quint16>(g + 4), KMaxGroupImages);
     QList<TPeIconImage> images;
+    QHash<quint16, QByteArray> read; // each image once, shared by the entries that name it
+    qint64 budget = KMaxGroupBytes;
     for (int i = 0; i < count && 6 + 14 * (i + 1) <= group->size(); ++i) {
         const uchar* e = g + 6 + 14 * i;
         TPeIconImage image;
@@ -297,12 +369,57 @@ std::optional<QList<TPeIconImage>> ReadPeIconGroup(QIODevice& file, int index)
         image.Height = e[1] == 0 ? 256 : e[1];
         image.BitCount = qFromLittleEndian<quint16>(e + 6);
         const auto id = qFromLittleEndian<quint16>(e + 12);
-        if (const auto iconLanguages = icons ? r.Numbered(*icons, id) : std::nullopt)
-            if (const auto data = r.FirstLanguageData(*iconLanguages, KMaxImageBytes))
+        if (const auto known = read.constFind(id); known != read.cend()) {
+            image.Data = *known;
+        } else if (const auto iconLanguages = icons ? r.Numbered(*icons, id) : std::nullopt) {
+            const quint32 limit = quint32(qMin<qint64>(KMaxImageBytes, budget));
+            if (const auto data = r.FirstLanguageData(*iconLanguages, limit)) {
                 image.Data = *data;
+                budget -= data->size();
+            }
+            read.insert(id, image.Data);
+        }
         images.append(image);
     }
     return images;
+}
+
+std::optional<QList<TPeIconImage>> ReadIcoImages(QIODevice& file)
+{
+    TFileView f(file);
+    // ICONDIR: reserved 0, type 1, count, then 16-byte entries: width, height, colours, reserved,
+    // planes, bit count, bytes, offset.
+    const auto reserved = f.U16(0), type = f.U16(2), count = f.U16(4);
+    if (reserved != quint16(0) || type != quint16(1) || !count)
+        return std::nullopt;
+    QList<TPeIconImage> images;
+    qint64 budget = KMaxGroupBytes;
+    for (int i = 0; i < qMin<int>(*count, KMaxGroupImages); ++i) {
+        uchar e[16];
+        if (!f.Read(6 + 16 * qint64(i), e, 16))
+            break;
+        TPeIconImage image;
+        image.Width = e[0] == 0 ? 256 : e[0];
+        image.Height = e[1] == 0 ? 256 : e[1];
+        image.BitCount = qFromLittleEndian<quint16>(e + 6);
+        const quint32 bytes = qFromLittleEndian<quint32>(e + 8);
+        const quint32 offset = qFromLittleEndian<quint32>(e + 12);
+        if (bytes <= KMaxImageBytes && bytes <= budget) {
+            QByteArray data(qsizetype(bytes), Qt::Uninitialized);
+            if (f.Read(offset, data.data(), bytes)) {
+                image.Data = data;
+                budget -= bytes;
+            }
+        }
+        images.append(image);
+    }
+    return images;
+}
+
+bool NeedsOwnDecoder(const TPeIconImage& image)
+{
+    const std::optional<TBitmapLayout> layout = BitmapLayout(image.Data);
+    return layout && layout->OwnChannels;
 }
 
 QList<int> PeIconSizes(QIODevice& file)
@@ -322,6 +439,12 @@ QImage DecodePeIconImage(const TPeIconImage& image)
     const std::optional<TBitmapLayout> layout = png ? std::nullopt : BitmapLayout(image.Data);
     if (!png && !layout)
         return {};
+    if (layout && layout->OwnChannels) {
+        QImage decoded = DecodeChannels(image.Data, *layout);
+        if (!decoded.isNull())
+            MaskToAlpha(decoded, image.Data, *layout);
+        return decoded;
+    }
     QByteArray bytes = png ? image.Data : AsIconFile(image);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -128,11 +128,20 @@ void TBitmap32::Assign(const QImage& image)
         SetSize(0, 0);
         return;
     }
-    const QImage source
-        = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    SetSize(source.width(), source.height());
-    for (int y = 0; y < FHeight; ++y)
-        std::memcpy(ScanLine(y), source.constScanLine(y), static_cast<std::size_t>(FWidth) * 4);
+    // RGB32 is ARGB32 with every alpha 0xFF, so its rows are taken as they are.
+    const bool direct = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage source = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const std::size_t width = static_cast<std::size_t>(source.width());
+    // The rows go straight into new storage: no pass that clears it first.
+    std::vector<TColor32> bits;
+    bits.reserve(width * static_cast<std::size_t>(source.height()));
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* row = reinterpret_cast<const TColor32*>(source.constScanLine(y));
+        bits.insert(bits.end(), row, row + width);
+    }
+    FBits.swap(bits);
+    FWidth = source.width();
+    FHeight = source.height();
 }
 
 void TBitmap32::SwapPixels(TBitmap32& other) noexcept

@@ -1,6 +1,7 @@
 #include "shell/Drop.h"
 
 #include "shell/Target.h"
+#include "storage/ButtonList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,8 +135,18 @@ TDragData ReadDragData(const QMimeData& data, const IIconSource& icons, int maxF
     if (data.hasUrls()) {
         for (const QUrl& url : data.urls()) {
             if (url.isLocalFile()) {
-                if (d.Files.size() < maxFiles)
-                    d.Files << url.toLocalFile();
+                // The name's bytes as the address carries them; Qt's conversion puts a
+                // replacement character for each byte that is not UTF-8.
+                // "localhost" names this machine as an empty host does.
+                const bool here = url.host().isEmpty()
+                    || url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0;
+                const QByteArray bytes
+                    = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+                const QString path = here ? QFile::decodeName(bytes) : url.toLocalFile();
+                if (here && QFile::encodeName(path) != bytes)
+                    d.Inexact << QString::fromLatin1(url.toEncoded());
+                else if (d.Files.size() < maxFiles)
+                    d.Files << path;
             } else if (d.URL.isEmpty() && url.isValid() && !url.scheme().isEmpty()) {
                 d.URL = url.toString();
             }
@@ -182,6 +193,7 @@ TDropRec MakeDropRec(const TDragData& data, QPoint pt, const TDropKeys& keys)
     rec.Keys = keys;
     rec.DragCursor = keys.Ctrl ? TDragCursor::Move : keys.Shift ? TDragCursor::Link : TDragCursor::Copy;
     rec.Image = data.Image;
+    rec.Inexact = data.Inexact;
     if (!data.Files.isEmpty()) {
         rec.DropSource = TDropSource::Shell;
         rec.Files = data.Files;
@@ -192,6 +204,9 @@ TDropRec MakeDropRec(const TDragData& data, QPoint pt, const TDropKeys& keys)
         rec.ImageURL = data.ImageURL;
     } else if (!data.Image.isNull()) {
         rec.DropSource = TDropSource::URL;
+    } else if (!data.Inexact.isEmpty()) {
+        // Taken, so that the drop can say why nothing happens.
+        rec.DropSource = TDropSource::Shell;
     }
     return rec;
 }
@@ -370,6 +385,14 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
         return;
     const TButtonEntry entry = buttons[button];
 
+    // A name that would reach a program or the button list altered is no name of the file.
+    if (!rec.Inexact.isEmpty()) {
+        FHost.ShowNotice(QStringLiteral("Not dropped"),
+            QStringLiteral("The name of %1 is not UTF-8 text and could not be passed on exactly.")
+                .arg(rec.Inexact.first()));
+        return;
+    }
+
     if (!IsEmptyType(entry) && !rec.Keys.Ctrl) {
         FHost.DoClick(QStringLiteral("UP"));
         if (IsTrashButton(entry)) {
@@ -394,6 +417,21 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
         return;
     }
 
+    QString stored = t;
+    if (stored.endsWith(QStringLiteral(".url"), Qt::CaseInsensitive)) {
+        const QString url = UrlFileValue(stored);
+        if (!url.isEmpty())
+            stored = url;
+    }
+    // A new entry whose target the button list would give back altered is not made.
+    if (IsEmptyType(entry) && !KeptExactly(stored)) {
+        FHost.ShowNotice(QStringLiteral("Not dropped"),
+            QStringLiteral("The button list cannot keep the name %1 exactly (it ends in a blank or a "
+                           "control character).")
+                .arg(stored));
+        return;
+    }
+
     // The new picture grows in over the page as it was; the page is drawn anew at the pop's end.
     const bool popping = SetPicture(button, rec, t);
     if (popping) {
@@ -401,12 +439,7 @@ void TDropTarget::HandleDrop(const TDropRec& rec)
         FHost.AnimateIcon(button);
         FHost.BringToFront();
     }
-
-    if (t.endsWith(QStringLiteral(".url"), Qt::CaseInsensitive)) {
-        const QString url = UrlFileValue(t);
-        if (!url.isEmpty())
-            t = url;
-    }
+    t = stored;
     // A picture dropped as data names nothing to start: only the picture changes.
     if (!IsEmptyType(entry) || t.isEmpty()) {
         if (popping)

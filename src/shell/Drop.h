@@ -32,6 +32,9 @@ struct TDragData {
     QString ImageURL; // the first picture of dragged HTML
     QImage Image; // a picture dragged as data
     QString LinkTarget; // where a dragged symbolic link leads
+    // Dragged local files whose names are bytes that no text holds exactly (not valid UTF-8),
+    // as the addresses they came in.
+    QStringList Inexact;
 };
 
 // The keys and buttons held during a drag.
@@ -57,12 +60,14 @@ struct TDropRec {
     int IconId = 0;
     QString LinkTarget;
     QString DisplayName;
+    QStringList Inexact; // as in TDragData: such a drop is refused
 };
 
 // Reads files (text/uri-list), a web address (_NETSCAPE_URL, text/x-moz-url, a non-file entry of
 // text/uri-list, plain text holding "://"), a picture address (the first <img src> of text/html,
 // never a local file), a picture (application/x-qt-image) and a single name given as plain
-// text. At most `maxFiles` files are taken.
+// text. At most `maxFiles` files are taken. A file whose name's bytes do not come back from
+// its text form is listed in Inexact instead of Files, never with an altered name.
 TDragData ReadDragData(const QMimeData& data, const IIconSource& icons, int maxFiles = 1000);
 
 // The record of a drag at `pt` with `keys` held.
@@ -93,6 +98,8 @@ public:
     virtual void DrawBank() = 0;
     // Grows the button's new picture in, then draws the page.
     virtual void AnimateIcon(int button) = 0;
+    // Tells the user why a drop did nothing.
+    virtual void ShowNotice(const QString& title, const QString& text) = 0;
     // Where "./" targets start and the program's folder.
     virtual QString DataDir() const = 0;
     virtual QString ExeDir() const = 0;

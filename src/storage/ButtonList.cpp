@@ -118,6 +118,15 @@ void SaveButtonList(const QString& dataDir, const TButtonList& buttons)
     store.Save(FileIn(dataDir, KIconListIni));
 }
 
+bool KeptExactly(const QString& value)
+{
+    TMiniIni store;
+    store.SetValue(QStringLiteral("1"), KPath, value);
+    TMiniIni back;
+    back.ParseBytes(store.ToBytes());
+    return back.GetValue(QStringLiteral("1"), KPath, QString()) == value;
+}
+
 TButtonEntry DecodeEntryLine(const QString& line)
 {
     TButtonEntry e;

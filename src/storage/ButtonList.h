@@ -49,6 +49,10 @@ TButtonList LoadButtonList(const QString& dataDir, int rows, int cols, int banks
 // Replaces "IconList.ini" in `dataDir` with the whole list; raises EFileError on failure.
 void SaveButtonList(const QString& dataDir, const TButtonList& buttons);
 
+// Whether a field's text comes back from the button list file exactly as it is (the file drops
+// blanks and control characters at the ends of a value, so a name ending in a space does not).
+bool KeptExactly(const QString& value);
+
 // The one-line form: an optional prefix ("!" Admin, "*" Protected, "-" Disabled), the base
 // ("Popup|", "Timer|" or "Events|" + Params, or Path [+ "|" + Params with "|" written as "¤"]),
 // then "¦" + Hint and "®" + WinPos. Blank text is an "Empty" entry.

@@ -907,6 +907,60 @@ TEST_F(QuillbarDropTest, DroppedFilesBecomeButtonsOrAreOpenedOrTrashed)
     EXPECT_EQ(Shell.OpenedWith.size(), 2);
 }
 
+// A dropped name reaches the button list and the programs exactly, or the drop does nothing and
+// says why: bytes that are no UTF-8 text, or a new button's name the list file would trim.
+TEST_F(QuillbarDropTest, NamesThatWouldArriveAlteredAreRefusedWithANotice)
+{
+    Exe.Write(QStringLiteral("IconList.ini"), "[3]\r\nType=Exec\r\nPath=/usr/bin/editor\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    const TBitmap32 empty = bar->Icons().GetBitmap(0);
+    const auto dropped = [](const QByteArray& uriList) {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/uri-list"), uriList + "\r\n");
+        return std::unique_ptr<QMimeData>(data);
+    };
+    const auto popups = [&] { return bar->Popups() ? bar->Popups()->AllPopups().size() : 0; };
+
+    struct TCase {
+        const char* UriList;
+        int Cell;
+    };
+    const TCase refused[] = {
+        { "file:///tmp/caf%E9.txt", 0 }, // Latin-1 bytes: Qt would give "caf\uFFFD.txt"
+        { "file:///tmp/caf%E9.txt", 2 }, // nor may a program get the altered name
+        { "file:///tmp/ok.txt\r\nfile:///tmp/%FF%FE", 2 }, // one bad name of several
+        { "file:///tmp/ends%20in%20a%20blank%20", 0 }, // the list file trims the value
+        { "file:///tmp/tab%09", 0 },
+    };
+    qsizetype shown = popups();
+    for (const TCase& c : refused) {
+        SCOPED_TRACE(c.UriList);
+        const auto data = dropped(c.UriList);
+        DragAndDrop(*bar, c.Cell, *data);
+        EXPECT_EQ(popups(), ++shown) << "a notice says why nothing happened";
+        if (bar->Popups() && !bar->Popups()->AllPopups().isEmpty()) {
+            EXPECT_EQ(bar->Popups()->AllPopups().back()->Popup().Title, QStringLiteral("Not dropped"));
+        }
+        EXPECT_EQ(bar->Buttons()[0].BType, QStringLiteral("Empty"));
+        EXPECT_EQ(bar->Icons().GetBitmap(0), empty);
+        EXPECT_TRUE(Shell.OpenedWith.isEmpty());
+    }
+
+    // Names that have an exact text form go through: a program gets a trailing blank as it is,
+    // and a UTF-8 name becomes a button.
+    const auto blank = dropped("file:///tmp/ends%20in%20a%20blank%20");
+    DragAndDrop(*bar, 2, *blank);
+    ASSERT_EQ(Shell.OpenedWith.size(), 1);
+    EXPECT_EQ(Shell.OpenedWith[0].Params, QStringLiteral("/tmp/ends in a blank "));
+    const auto utf8 = dropped("file:///tmp/caf%C3%A9.txt");
+    DragAndDrop(*bar, 0, *utf8);
+    EXPECT_EQ(bar->Buttons()[0].Path, QStringLiteral("/tmp/caf\u00E9.txt"));
+    const auto here = dropped("file://localhost/tmp/on%20this%20machine");
+    DragAndDrop(*bar, 1, *here);
+    EXPECT_EQ(bar->Buttons()[1].Path, QStringLiteral("/tmp/on this machine"));
+    EXPECT_EQ(popups(), shown);
+}
+
 // Held over the switcher for more than 1103 ms, a drag turns the page, so it can reach the others.
 TEST_F(QuillbarDropTest, HoveringOverTheSwitcherTurnsThePage)
 {

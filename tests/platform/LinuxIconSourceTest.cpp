@@ -164,24 +164,36 @@ TEST(LinuxIconSource, DesktopEntriesAndProgramsOnPath)
     EXPECT_EQ(source.ShortcutTarget(icon), QString());
 }
 
-// The desktop's choices come from its mimeapps.list files and the terminal on PATH, each once,
-// and only when an entry for them is installed.
+// The desktop's choices are what its own helper names (never the mimeapps.list files read
+// behind its back), the terminal on PATH, each once and only when its entry is installed; a
+// helper that does not answer leaves its type out instead of holding the start.
 TEST(LinuxIconSource, DesktopChoices)
 {
     test::TempDataDir dir;
-    for (const char* id : { "org.example.Web", "org.example.Edit" })
+    for (const char* id : { "org.example.Web", "org.example.Html", "org.example.Edit" })
         dir.Write(QStringLiteral("data/applications/%1.desktop").arg(QLatin1String(id)),
             "[Desktop Entry]\nType=Application\nName=X\nExec=true\n");
     dir.Write(QStringLiteral("data/applications/org.example.Term.desktop"),
         "[Desktop Entry]\nType=Application\nName=T\nExec=x-terminal-emulator -e sh\n");
-    const QString terminal = dir.Write(QStringLiteral("bin/x-terminal-emulator"), "#!/bin/sh\n");
-    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto program = [&dir](const char* name, const QByteArray& script) {
+        const QString file = dir.Write(QStringLiteral("bin/") + QLatin1String(name), script);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    program("x-terminal-emulator", "#!/bin/sh\n");
+    program("xdg-mime",
+        "#!/bin/sh\n"
+        "[ \"$1 $2\" = 'query default' ] || exit 2\n"
+        "case \"$3\" in\n"
+        "x-scheme-handler/http) echo missing.desktop ;;\n" // not installed: the next type counts
+        "x-scheme-handler/https) echo org.example.Web.desktop ;;\n"
+        "text/html) echo org.example.Html.desktop ;;\n"
+        "inode/directory) exec sleep 30 ;;\n"
+        "text/plain) echo org.example.Edit.desktop ;;\n"
+        "esac\n");
+    // What a reader of the files would take instead.
     dir.Write(QStringLiteral("config/mimeapps.list"),
-        "[Added Associations]\ntext/plain=org.example.Web.desktop;\n"
-        "[Default Applications]\nx-scheme-handler/https=missing.desktop;org.example.Web.desktop;\n"
-        "inode/directory=org.example.Web.desktop\n");
-    dir.Write(QStringLiteral("system/applications/mimeapps.list"),
-        "[Default Applications]\ntext/plain=org.example.Edit.desktop\ninode/directory=missing.desktop\n");
+        "[Default Applications]\nx-scheme-handler/http=org.example.Html.desktop\n"
+        "text/plain=org.example.Web.desktop\ninode/directory=org.example.Edit.desktop\n");
     TEnv env;
     env.Set("XDG_CONFIG_HOME", dir.FilePath(QStringLiteral("config")).toUtf8());
     env.Set("XDG_CONFIG_DIRS", dir.FilePath(QStringLiteral("none")).toUtf8());
@@ -192,6 +204,40 @@ TEST(LinuxIconSource, DesktopChoices)
     EXPECT_EQ(LinuxIconSource().DesktopChoices(),
         (QStringList { QStringLiteral("org.example.Web.desktop"), QStringLiteral("org.example.Term.desktop"),
             QStringLiteral("org.example.Edit.desktop") }));
+}
+
+// Pictures of one size are decoded into the memory of the one before when nobody holds it any
+// more; a picture still held keeps its own pixels.
+TEST(LinuxIconSource, PicturesOfOneSizeKeepTheirOwnPixels)
+{
+    test::TempDataDir dir;
+    struct {
+        const char* Name;
+        QImage::Format Format;
+        QRgb Colour;
+    } const cases[] = {
+        { "red.png", QImage::Format_RGB32, 0xFFFF0000 },
+        { "blue.png", QImage::Format_RGB32, 0xFF0000FF },
+        { "clear.png", QImage::Format_ARGB32, 0x8000FF00 },
+        { "green.png", QImage::Format_RGB32, 0xFF00FF00 },
+    };
+    const LinuxIconSource source;
+    QList<QImage> held;
+    for (const auto& c : cases) {
+        QImage image(40, 30, c.Format);
+        image.fill(c.Colour);
+        const QString file = dir.FilePath(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(image.save(file));
+        held << source.LoadPicture(file);
+    }
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        ASSERT_EQ(held[i].size(), QSize(40, 30));
+        EXPECT_EQ(held[i].pixel(39, 29), cases[i].Colour);
+    }
+    // Not held: the next picture of that size may take the memory over.
+    EXPECT_EQ(source.LoadPicture(dir.FilePath(QStringLiteral("red.png"))).pixel(0, 0), 0xFFFF0000);
+    EXPECT_EQ(source.LoadPicture(dir.FilePath(QStringLiteral("blue.png"))).pixel(0, 0), 0xFF0000FF);
 }
 
 TEST(LinuxIconSource, IconFilesBySize)
@@ -219,6 +265,62 @@ TEST(LinuxIconSource, IconFilesBySize)
             (void)source.FileIcon(file, 0, size);
     }
     EXPECT_TRUE(source.IconSizesIn(dir.Write(QStringLiteral("empty.ico"), {})).isEmpty());
+}
+
+// Icon files whose images are 16-bit or carry channel masks, which Qt's decoder reads as nothing
+// or as black: read by the bar's own decoder, in their order among the others.
+TEST(LinuxIconSource, IconFilesWithSixteenBitAndChannelMaskImages)
+{
+    // A solid square: header, the masks when given, rows, an AND mask that shows everything.
+    const auto bitmap = [](int side, int bits, const QList<quint32>& masks, quint32 pixel) {
+        QByteArray b;
+        Put32(b, 40);
+        Put32(b, quint32(side));
+        Put32(b, quint32(2 * side));
+        Put16(b, 1);
+        Put16(b, bits);
+        Put32(b, masks.isEmpty() ? 0 : 3);
+        for (int i = 0; i < 5; ++i)
+            Put32(b, 0);
+        for (const quint32 m : masks)
+            Put32(b, m);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                bits == 16 ? Put16(b, int(pixel)) : Put32(b, pixel);
+        b.append(QByteArray(side * ((side + 31) / 32) * 4, '\0'));
+        return b;
+    };
+    const QList<QPair<int, QByteArray>> images {
+        { 16, bitmap(16, 16, {}, 0x7C00) }, // 5-5-5 red
+        { 32, bitmap(32, 32, { 0xFF0000, 0xFF00, 0xFF }, 0x0000FF) }, // blue
+        { 48, bitmap(48, 16, { 0xF800, 0x07E0, 0x001F }, 0x07E0) }, // 5-6-5 green
+    };
+    QByteArray file;
+    Put16(file, 0);
+    Put16(file, 1);
+    Put16(file, int(images.size()));
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (const auto& [side, body] : images) {
+        file.append(char(side)).append(char(side)).append('\0').append('\0');
+        Put16(file, 1);
+        Put16(file, 16);
+        Put32(file, quint32(body.size()));
+        Put32(file, offset);
+        offset += quint32(body.size());
+    }
+    for (const auto& image : images)
+        file += image.second;
+    test::TempDataDir dir;
+    const QString ico = dir.Write(QStringLiteral("old.ico"), file);
+    const LinuxIconSource source;
+    EXPECT_EQ(source.IconSizesIn(ico), (QList<int> { 16, 32, 48 }));
+    for (const auto& [side, colour] :
+        { std::pair { 16, 0xFFFF0000u }, { 32, 0xFF0000FFu }, { 48, 0xFF00FF00u } }) {
+        SCOPED_TRACE(side);
+        const TIcon icon = source.FileIcon(ico, 0, side);
+        ASSERT_EQ(icon.Colour.size(), QSize(side, side));
+        EXPECT_EQ(icon.Colour.pixel(side / 2, side / 2), colour);
+    }
 }
 
 QByteArray PeFixture(const char* name)

@@ -113,6 +113,102 @@ TEST(PeIcon, TruncatedFilesGiveNothingOrAWholeImage)
     EXPECT_TRUE(Icon(whole.left(0x200), 0, 16).isNull()); // the resource section is gone
 }
 
+// A 2x2 bitmap as icon resources hold it: header, channel masks when given, pixel rows from
+// the bottom up (each padded to 4 bytes), then the AND mask with the top-left pixel masked.
+QByteArray TwoByTwo(int bits, quint32 compression, const QList<quint32>& masks, const QList<quint32>& pixels)
+{
+    QByteArray b;
+    const auto put = [&b](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    for (const quint32 v : { 40u, 2u, 4u })
+        put(v, 4);
+    put(1, 2);
+    put(quint32(bits), 2);
+    put(compression, 4);
+    for (int i = 0; i < 5; ++i)
+        put(0, 4);
+    for (const quint32 m : masks)
+        put(m, 4);
+    for (int y = 1; y >= 0; --y) {
+        const qsizetype start = b.size();
+        for (int x = 0; x < 2; ++x)
+            put(pixels[2 * y + x], bits / 8);
+        while ((b.size() - start) % 4)
+            b.append('\0');
+    }
+    put(0, 4); // bottom mask row: all shown
+    put(0x80, 4); // top mask row: the first pixel transparent
+    return b;
+}
+
+// 16-bit bitmaps and bitmaps with their own channel masks; compressed ones and masks that are no
+// single run of bits give nothing.
+TEST(PeIcon, DecodesSixteenBitAndChannelMaskBitmaps)
+{
+    constexpr quint32 KPlain = 0, KRle8 = 1, KMasks = 3;
+    struct {
+        const char* Name;
+        int Bits;
+        quint32 Compression;
+        QList<quint32> Masks;
+        QList<quint32> Pixels; // top-left, top-right, bottom-left, bottom-right
+        QList<QRgb> Expected; // empty: no picture
+    } const cases[] = {
+        { "16 bits, 5-5-5", 16, KPlain, {}, { 0x7C00, 0x7C00, 0x03E0, 0x0010 },
+            { 0, KRed, KGreen, qRgb(0, 0, 132) } },
+        { "16 bits, 5-6-5", 16, KMasks, { 0xF800, 0x07E0, 0x001F }, { 0, 0xF800, 0x07E0, 0x001F },
+            { 0, KRed, KGreen, KBlue } },
+        { "32 bits, masks", 32, KMasks, { 0xFF0000, 0xFF00, 0xFF }, { 0, 0x123456, 0xFF0000, 0xFFFFFF },
+            { 0, qRgb(0x12, 0x34, 0x56), KRed, 0xFFFFFFFF } },
+        { "32 bits, full-width masks", 32, KMasks, { 0xFFFFFFFF, 0xFFFF0000, 0xFF }, { 0, 0xFFFFFFFF, 0, 0 },
+            { 0, 0xFFFFFFFF, qRgb(0, 0, 0), qRgb(0, 0, 0) } },
+        { "mask with a gap", 16, KMasks, { 0xF00F, 0x07E0, 0x001F }, { 0, 0, 0, 0 }, {} },
+        { "masks on 24 bits", 24, KMasks, { 0xFF0000, 0xFF00, 0xFF }, { 0, 0, 0, 0 }, {} },
+        { "16-bit mask past 16 bits", 16, KMasks, { 0x1F0000, 0x07E0, 0x001F }, { 0, 0, 0, 0 }, {} },
+        { "run-length", 8, KRle8, {}, { 0, 0, 0, 0 }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPeIconImage entry;
+        entry.Width = entry.Height = 2;
+        entry.BitCount = c.Bits;
+        entry.Data = TwoByTwo(c.Bits, c.Compression, c.Masks, c.Pixels);
+        const QImage image = DecodePeIconImage(entry);
+        if (c.Expected.isEmpty()) {
+            EXPECT_TRUE(image.isNull());
+            continue;
+        }
+        ASSERT_EQ(image.size(), QSize(2, 2));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(image.pixel(1, 0), c.Expected[1]);
+        EXPECT_EQ(image.pixel(0, 1), c.Expected[2]);
+        EXPECT_EQ(image.pixel(1, 1), c.Expected[3]);
+        // Cut short, the same bitmap gives nothing.
+        entry.Data.chop(1);
+        EXPECT_TRUE(DecodePeIconImage(entry).isNull());
+    }
+}
+
+// 64 entries whose data all lie on one 66 KB bitmap: a 72 KB file must not be read into
+// 64 copies (4.3 MB here, 64 MB with images of the largest size the reader takes).
+TEST(PeIcon, ImageDataReadForAGroupIsBounded)
+{
+    QByteArray bytes = Fixture("overlapping.dll");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const auto images = ReadPeIconGroup(buffer, 0);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->size(), 64);
+    qint64 total = 0;
+    for (const TPeIconImage& image : *images)
+        total += image.Data.size();
+    EXPECT_LE(total, 4 << 20);
+    EXPECT_EQ(DecodePeIconImage(images->front()).pixel(64, 64), KRed);
+    EXPECT_EQ(Icon(bytes, 0, 128).size(), QSize(128, 128));
+}
+
 TEST(PeIcon, KnowsTheExtensionsOfProgramFiles)
 {
     for (const char* name : { "a.exe", "B.DLL", "c.cpl", "d.icl" })

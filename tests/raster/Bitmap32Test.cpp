@@ -72,6 +72,18 @@ TEST(Bitmap32, ImageConversionKeepsStraightAlpha)
     copy.setPixel(0, 0, 0xFFFFFFFF);
     EXPECT_EQ(b.Pixel(0, 0), 0x55FF6600u) << "ToImage must not share pixels";
     EXPECT_TRUE(TBitmap32::FromImage(QImage()).IsEmpty());
+
+    // Opaque formats come in with full alpha, rows of any padding in their order.
+    for (const QImage::Format format :
+        { QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8 }) {
+        QImage opaque(3, 2, QImage::Format_RGB32);
+        opaque.fill(0xFF102030);
+        opaque.setPixel(2, 1, 0xFFA0B0C0);
+        const TBitmap32 c = TBitmap32::FromImage(opaque.convertToFormat(format));
+        ASSERT_EQ(c.BoundsRect(), QRect(0, 0, 3, 2)) << format;
+        EXPECT_EQ(c.Pixel(0, 0), 0xFF102030u) << format;
+        EXPECT_EQ(c.Pixel(2, 1), 0xFFA0B0C0u) << format;
+    }
 }
 
 TEST(Bitmap32, EqualityComparesPixelsNotAttributes)

@@ -4,6 +4,7 @@
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/LinuxShell.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,10 +13,13 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace qb {
 
@@ -69,6 +73,14 @@ QString EntryProgram(const TDesktopEntry& entry)
         return QFileInfo(first).canonicalFilePath().isEmpty() ? first : QFileInfo(first).canonicalFilePath();
     const QString found = QStandardPaths::findExecutable(first);
     return found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+}
+
+std::optional<QList<TPeIconImage>> IcoImages(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ReadIcoImages(f);
 }
 
 TIcon FromImage(const QImage& image)
@@ -195,8 +207,17 @@ QImage LinuxIconSource::LoadPicture(const QString& file) const
     const QSize native = reader.size();
     if (!native.isValid() || native.width() > KMaxPictureSide || native.height() > KMaxPictureSide)
         return {};
-    QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    // Decoded into the memory of the last picture when it has the same size and nobody holds it
+    // any more: a new picture's fresh memory costs as much as its decoding.
+    if (!reader.read(&FDecoded)) {
+        FDecoded = QImage();
+        return {};
+    }
+    QImage image = FDecoded;
+    if (qint64(FDecoded.sizeInBytes()) > KKeptDecodeBytes)
+        FDecoded = QImage();
+    // RGB32 is ARGB32 with every alpha 0xFF.
+    return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QList<int> LinuxIconSource::IconSizesIn(const QString& file) const
@@ -211,12 +232,15 @@ QList<int> LinuxIconSource::IconSizesIn(const QString& file) const
     if (!file.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)
         || QFileInfo(file).size() > 16 * KMaxEntryBytes)
         return sizes;
+    const std::optional<QList<TPeIconImage>> listed = IcoImages(file);
     QImageReader reader(file, "ico");
     const int count = reader.imageCount();
     for (int i = 0; i < count && i < 256; ++i) {
         if (!reader.jumpToImage(i))
             break;
-        const QSize size = reader.size();
+        const QSize size = listed && i < listed->size() && NeedsOwnDecoder(listed->at(i))
+            ? DecodePeIconImage(listed->at(i)).size()
+            : reader.size();
         if (size.isValid() && size.width() == size.height() && !sizes.contains(size.width()))
             sizes << size.width();
     }
@@ -244,6 +268,7 @@ TIcon LinuxIconSource::FileIcon(const QString& file, int index, int size) const
     if (!file.endsWith(QStringLiteral(".ico"), Qt::CaseInsensitive)
         || QFileInfo(file).size() > 16 * KMaxEntryBytes)
         return {};
+    const std::optional<QList<TPeIconImage>> listed = IcoImages(file);
     QImageReader reader(file, "ico");
     const int count = reader.imageCount();
     // Of the images of this size, the one with the most colours, which the reader lists last.
@@ -251,6 +276,13 @@ TIcon LinuxIconSource::FileIcon(const QString& file, int index, int size) const
     for (int i = 0; i < count && i < 256; ++i) {
         if (!reader.jumpToImage(i))
             break;
+        // Qt's decoder reads 16-bit and channel-mask bitmaps wrongly or not at all.
+        if (listed && i < listed->size() && NeedsOwnDecoder(listed->at(i))) {
+            const QImage image = DecodePeIconImage(listed->at(i));
+            if (image.size() == QSize(size, size))
+                best = image;
+            continue;
+        }
         if (reader.size() != QSize(size, size))
             continue;
         QImage image = reader.read();
@@ -342,43 +374,16 @@ QString LinuxIconSource::ProgramEntry(const QString& program) const
 
 QStringList LinuxIconSource::DesktopChoices() const
 {
-    // mimeapps.list files, the user's first, then the desktop's own variants before the plain one.
-    QStringList lists;
-    QStringList desktops;
-    for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
-        desktops << d.toLower() + QStringLiteral("-mimeapps.list");
-    desktops << QStringLiteral("mimeapps.list");
-    const QStringList configDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    const QStringList appDirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QStringList* dirs : { &configDirs, &appDirs })
-        for (const QString& dir : *dirs)
-            for (const QString& name : desktops)
-                lists << dir + u'/' + name;
-    for (const QString& dir : appDirs)
-        lists << dir + QStringLiteral("/defaults.list");
-
-    const auto defaultFor = [&](const QStringList& types) -> QString {
-        for (const QString& type : types) {
-            for (const QString& list : lists) {
-                QFile f(list);
-                if (!f.open(QIODevice::ReadOnly) || f.size() > KMaxEntryBytes)
-                    continue;
-                bool inDefaults = false;
-                for (const QByteArray& raw : f.readAll().split('\n')) {
-                    const QString line = QString::fromUtf8(raw).trimmed();
-                    if (line.startsWith(u'[')) {
-                        inDefaults = line == QStringLiteral("[Default Applications]");
-                        continue;
-                    }
-                    if (!inDefaults || !line.startsWith(type + u'='))
-                        continue;
-                    for (const QString& id : line.mid(type.size() + 1).split(u';', Qt::SkipEmptyParts))
-                        if (!LinuxShell::FindDesktopFile(id.trimmed()).isEmpty())
-                            return id.trimmed();
-                }
-            }
-        }
-        return {};
+    static const QString KBrowser[] = { QStringLiteral("x-scheme-handler/http"),
+        QStringLiteral("x-scheme-handler/https"), QStringLiteral("text/html") };
+    static const QString KFolders = QStringLiteral("inode/directory");
+    static const QString KText = QStringLiteral("text/plain");
+    QStringList types(std::begin(KBrowser), std::end(KBrowser));
+    types << KFolders << KText;
+    const QHash<QString, QString> defaults = DefaultApplications(types);
+    const auto installed = [&defaults](const QString& type) {
+        const QString id = defaults.value(type);
+        return !id.isEmpty() && !LinuxShell::FindDesktopFile(id).isEmpty() ? id : QString();
     };
 
     QStringList choices;
@@ -386,17 +391,56 @@ QStringList LinuxIconSource::DesktopChoices() const
         if (!id.isEmpty() && !choices.contains(id))
             choices << id;
     };
-    add(defaultFor({ QStringLiteral("x-scheme-handler/https"), QStringLiteral("x-scheme-handler/http"),
-        QStringLiteral("text/html") }));
-    add(defaultFor({ QStringLiteral("inode/directory") }));
+    for (const QString& type : KBrowser) {
+        const QString id = installed(type);
+        if (!id.isEmpty()) {
+            add(id);
+            break;
+        }
+    }
+    add(installed(KFolders));
     const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
     if (!terminal.isEmpty()) {
         const QString file = ProgramEntry(QFileInfo(terminal).canonicalFilePath());
         if (!file.isEmpty())
             add(QFileInfo(file).fileName());
     }
-    add(defaultFor({ QStringLiteral("text/plain") }));
+    add(installed(KText));
     return choices;
+}
+
+QHash<QString, QString> LinuxIconSource::DefaultApplications(const QStringList& types)
+{
+    QHash<QString, QString> answers;
+    const QString helper = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (helper.isEmpty())
+        return answers;
+    // All questions run at once; what has not answered when the time is up is left out and
+    // ended.
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const QString& type : types) {
+        auto process = std::make_unique<QProcess>();
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(helper, { QStringLiteral("query"), QStringLiteral("default"), type });
+        running.push_back(std::move(process));
+    }
+    const QDeadlineTimer deadline(KDefaultsQueryMs);
+    for (std::size_t i = 0; i < running.size(); ++i) {
+        QProcess& process = *running[i];
+        if (!process.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 0)))
+            || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            continue;
+        const QString id = QString::fromUtf8(process.read(4096)).section(u'\n', 0, 0).trimmed();
+        if (id.endsWith(QStringLiteral(".desktop")) && !id.contains(u'/'))
+            answers.insert(types[qsizetype(i)], id);
+    }
+    for (const auto& process : running)
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(KDefaultsKillMs);
+        }
+    return answers;
 }
 
 TIcon LinuxIconSource::LocationIcon(const QString& target, int size) const

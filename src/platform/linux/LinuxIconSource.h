@@ -3,7 +3,9 @@
 #include "platform/IIconSource.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +39,12 @@ public:
     // folder, any case: "C:\Windows\System32\SHELL32.dll", 31 gives "user-trash"); empty
     // for others.
     static QString ModuleIconName(const QString& module, int index);
+    // The desktop-file ids "xdg-mime query default" names for MIME types, asked all at once
+    // and waited for at most KDefaultsQueryMs in all; types without an answer by then, or
+    // without one, are left out.
+    static QHash<QString, QString> DefaultApplications(const QStringList& types);
+    static constexpr int KDefaultsQueryMs = 1500;
+    static constexpr int KDefaultsKillMs = 200;
 
 private:
     // The Icon of the desktop entry whose program is `program` (an absolute path).
@@ -50,6 +58,9 @@ private:
         QString Icon;
     };
     mutable std::optional<QHash<QString, TProgramEntry>> FPrograms;
+    // The last picture LoadPicture decoded, up to this size.
+    static constexpr qint64 KKeptDecodeBytes = 4 << 20;
+    mutable QImage FDecoded;
 };
 
 } // namespace qb
