@@ -523,12 +523,15 @@ TEST_F(BarTest, MenuCaptionsComeFromTheLanguageFile)
         QStringList Shown;
         QStringList NotShown;
     };
+    // Words, not whole captions, compared without case: text recognition may take the icon
+    // beside a caption for a letter, capitals for small letters, and "A" for "Ä".
     const TCase cases[] = {
-        { false, { QStringLiteral("Help"), QStringLiteral("Exit Quillbar"), QStringLiteral("Save changes") },
-            { QStringLiteral("Hilfe") } },
-        // Text recognition may lose the dots of the "Ä" in "Änderungen speichern".
-        { true, { QStringLiteral("Hilfe"), QStringLiteral("Quillbar beenden"), QStringLiteral("speichern") },
-            { QStringLiteral("Help"), QStringLiteral("Exit"), QStringLiteral("Save") } },
+        { false,
+            { QStringLiteral("help"), QStringLiteral("exit"), QStringLiteral("save"),
+                QStringLiteral("changes") },
+            { QStringLiteral("hilfe"), QStringLiteral("beenden"), QStringLiteral("speichern") } },
+        { true, { QStringLiteral("hilfe"), QStringLiteral("beenden"), QStringLiteral("speichern") },
+            { QStringLiteral("help"), QStringLiteral("exit"), QStringLiteral("save") } },
     };
     for (const TCase& c : cases) {
         test::TempDataDir dir;
@@ -551,7 +554,7 @@ TEST_F(BarTest, MenuCaptionsComeFromTheLanguageFile)
             << "no menu";
         test::WaitFor([] { return false; }, 300); // the menu is drawn whole
         const QString words
-            = WordsBelow(Screen(), placed.bottom() + 1, dir.FilePath(QStringLiteral("menu.png")));
+            = WordsBelow(Screen(), placed.bottom() + 1, dir.FilePath(QStringLiteral("menu.png"))).toLower();
         for (const QString& word : c.Shown)
             EXPECT_TRUE(words.contains(word)) << word.toStdString() << " not in:\n" << words.toStdString();
         for (const QString& word : c.NotShown)
