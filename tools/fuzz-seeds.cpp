@@ -280,6 +280,17 @@ void DdcSeeds(const QString& corpus)
     Write(corpus, "fuzz_ddc", "getvcp.txt", "VCP 10 C 60 100\n");
 }
 
+// Language files: the layout of the shipped ones, right to left, and a damaged one.
+void LanguageSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_language", "german.lng",
+        "\xEF\xBB\xBF; Quillbar - Deutsch (German)\r\nCodePage=1252\r\nLocaleName=de-DE\r\n\r\n000=...\r\n"
+        "012=Quillbar beenden\r\n085=<Strg> halten, um das Fenster zu verschieben\r\n151=Zeitansage\r\n");
+    Write(corpus, "fuzz_language", "rtl.lng", "x\nCodePage=1256\nLocaleName=ar-SA\n001=  a=b \n001=again\n");
+    Write(corpus, "fuzz_language", "damaged.lng",
+        "x\rCodePage=12x\r\nLoc\n12=a\n152=b\n-01=c\n0\xC3=\xFF\xFE\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -297,5 +308,6 @@ int main(int argc, char** argv)
     NetMessageSeeds(corpus);
     ClippingsSeeds(corpus);
     DdcSeeds(corpus);
+    LanguageSeeds(corpus);
     return 0;
 }
