@@ -1131,12 +1131,14 @@ TEST_F(QuillbarDropTest, MenuPicturesComeFromTheIconSourcesAndPop)
 // The screen as a pattern in which every pixel tells where it lies.
 class TPatternCapture final : public IScreenCapture {
 public:
+    mutable int Grabs = 0;
     static QRgb Pattern(int x, int y)
     {
         return 0xFF000000u | quint32(x & 0xFF) << 16 | quint32(y & 0xFF) << 8 | 0x5A;
     }
     QImage Grab(const QRect& rect) const override
     {
+        ++Grabs;
         QImage image(rect.size(), QImage::Format_ARGB32);
         for (int y = 0; y < rect.height(); ++y)
             for (int x = 0; x < rect.width(); ++x)
@@ -1209,10 +1211,25 @@ TEST_F(QuillbarTest, GlassySkinShowsTheScreenUnderTheBar)
     const TBitmap32& glass = bar->BackgroundImage();
     ASSERT_EQ(glass.Width(), bar->Display32().Width());
     ASSERT_EQ(glass.Height(), bar->Display32().Height());
-    const QPoint at = bar->Window()->geometry().topLeft();
-    for (const QPoint p : { QPoint(0, 0), QPoint(7, 3), QPoint(glass.Width() - 1, glass.Height() - 1) })
-        EXPECT_EQ(glass.Pixel(p.x(), p.y()), TPatternCapture::Pattern(at.x() + p.x(), at.y() + p.y()))
-            << p.x();
+    const auto showsWhatIsUnder = [&] {
+        const QPoint at = bar->Window()->geometry().topLeft();
+        for (const QPoint p : { QPoint(0, 0), QPoint(7, 3), QPoint(glass.Width() - 1, glass.Height() - 1) })
+            if (glass.Pixel(p.x(), p.y()) != TPatternCapture::Pattern(at.x() + p.x(), at.y() + p.y()))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(showsWhatIsUnder());
+
+    // Moved, the bar shows what lies under its new place, cut from the picture taken before it
+    // showed: the screen there now holds the bar itself.
+    const int grabs = capture.Grabs;
+    const QPoint before = bar->Window()->geometry().topLeft();
+    bar->StartWindowMove(QPoint(10, 10));
+    bar->FollowPointer(QPoint(200, 150), {});
+    ASSERT_NE(bar->Window()->geometry().topLeft(), before);
+    EXPECT_TRUE(showsWhatIsUnder());
+    bar->EndMoveLoop();
+    EXPECT_EQ(capture.Grabs, grabs);
 }
 
 } // namespace
