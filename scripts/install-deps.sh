@@ -15,6 +15,7 @@ packages=(
   xdg-utils xdg-user-dirs libglib2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps xclip wmctrl openbox fluxbox xcompmgr
+  tesseract-ocr tesseract-ocr-eng # reads the menu's captions off the screen in the x11 tests
   dbus-daemon dbus-bin dbus-x11 pulseaudio pulseaudio-utils
   python3
 )

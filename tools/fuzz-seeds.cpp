@@ -292,6 +292,17 @@ void ExtractSeeds(const QString& corpus)
         "<span id=\"score\">\n</span>\n<html><span id=\"score\"> 9 </span><span id=\"callertypes\">Cold call</span>\n");
 }
 
+// Language files: the layout of the shipped ones, right to left, and a damaged one.
+void LanguageSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_language", "german.lng",
+        "\xEF\xBB\xBF; Quillbar - Deutsch (German)\r\nCodePage=1252\r\nLocaleName=de-DE\r\n\r\n000=...\r\n"
+        "012=Quillbar beenden\r\n085=<Strg> halten, um das Fenster zu verschieben\r\n151=Zeitansage\r\n");
+    Write(corpus, "fuzz_language", "rtl.lng", "x\nCodePage=1256\nLocaleName=ar-SA\n001=  a=b \n001=again\n");
+    Write(corpus, "fuzz_language", "damaged.lng",
+        "x\rCodePage=12x\r\nLoc\n12=a\n152=b\n-01=c\n0\xC3=\xFF\xFE\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -310,5 +321,6 @@ int main(int argc, char** argv)
     ClippingsSeeds(corpus);
     DdcSeeds(corpus);
     ExtractSeeds(corpus);
+    LanguageSeeds(corpus);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/ISession.h"
 #include "platform/IShell.h"
 #include "raster/Round.h"
+#include "storage/Language.h"
 #include "storage/SettingsAccess.h"
 #include "toolbar/Fade.h"
 #include "toolbar/Markers.h"
@@ -543,7 +544,7 @@ void TQuillbar1::ApplySoundNames(const TSoundNames&)
 
 QString TQuillbar1::AreaCodePlaceholder() const
 {
-    return QStringLiteral("...");
+    return LangText(0);
 }
 
 void TQuillbar1::SaveButtonList()

@@ -172,6 +172,15 @@ public:
     const TMenuTree& MenuTree() const { return FMenuTree; }
     // Opens the context menu for CurButton at `screenPos` (a right click's release).
     void PopupMenu(QPoint screenPos);
+    // The skin and the language (QuillbarLook.cpp): SkinName into the background and switcher
+    // pictures, Language into the texts of the bar and its menu.
+    void LoadSkin();
+    void LoadLanguage();
+    const TBitmap32& BackgroundImage() const { return FBackgroundImage; }
+    const TBitmap32& SwitcherImage() const { return FSwitcherImage; }
+    const QString& LocaleName() const { return FLocaleName; }
+    Qt::LayoutDirection ReadingDirection() const;
+
     // The notification-area icon; null until it was first asked for.
     QSystemTrayIcon* TrayIcon() const { return FTrayIcon.get(); }
 
@@ -329,11 +338,8 @@ private:
     void MenuClosed();
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no skin or language support, call monitor or update check.
-    // Each does nothing until its subsystem comes; the order of the sequences is already the
-    // one they take their place in.
-    void LoadSkin() { }
-    void LoadLanguage() { }
+    // there is no call monitor or update check. Each does nothing until its subsystem comes;
+    // the order of the sequences is already the one they take their place in.
     void TryFritzConnect() { }
     void StartUpdateCheck() { }
     // Popups and clipboard texts over the network (QuillbarNetwork.cpp): the socket opens on
@@ -390,6 +396,14 @@ private:
     TBitmap32 FSoundMarker;
     TBitmap32 FBackgroundImage;
     TBitmap32 FSwitcherImage;
+    // The screen as it was before the bar covered it, for the skin "Glassy"; the background is
+    // cut from it wherever the bar goes.
+    QImage FGlassSnapshot;
+    void TakeGlassSnapshot();
+    void UpdateGlassBackground();
+    bool Glassy() const { return FSettings.SkinName == QLatin1String("Glassy"); }
+    void SetReadingDirection(Qt::LayoutDirection direction);
+    QString FLocaleName = QStringLiteral("en-EN");
     TColor32 FFormColor = 0;
     QStringList FWeatherData = QStringList(8, QString());
     int FCurPage = 0;

@@ -319,6 +319,10 @@ void TQuillbar1::FollowMove(QPoint pointer, bool shift)
 {
     const QRect rect = FLayout.DragMove(pointer, FGrabOffset, WindowSize(), MonitorList(), shift);
     FWindow->move(rect.topLeft());
+    if (Glassy()) {
+        UpdateGlassBackground();
+        DrawBank(QString());
+    }
 }
 
 void TQuillbar1::FollowResize(QPoint pointer, bool alt)

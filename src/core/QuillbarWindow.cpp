@@ -24,6 +24,10 @@ void TQuillbar1::NewSize()
     FLayout.NewSize(FSettings);
     FDisplay32.SetSize(FLayout.BarW, FLayout.BarH);
     PlaceWindow();
+    if (Glassy()) {
+        TakeGlassSnapshot();
+        UpdateGlassBackground();
+    }
 }
 
 void TQuillbar1::PlaceWindow()

@@ -1,6 +1,7 @@
 #include "menu/MenuCommands.h"
 
 #include "raster/ImageIo.h"
+#include "storage/Language.h"
 #include "toolbar/Layout.h"
 
 #include <QDir>
@@ -212,7 +213,7 @@ void TMenuCommands::MenuClick(const QString& item, int curButton)
     } else if (item == QLatin1String("Help")) {
         FHost.DoClick(QStringLiteral("@CLICK"));
         const QString params = u'"' + QStringLiteral("Title:") + MenuText(49) + QStringLiteral(" - ")
-            + MenuText(13) + QStringLiteral("\" \"Text:") + HelpText()
+            + MenuText(13) + QStringLiteral("\" \"Text:") + FHelpText
             + QStringLiteral("\" \"Icon:user32.dll,2\" \"MaxWidth:340\"");
         FHost.SendPopup(params, u'"');
     } else if (item == QLatin1String("Original")) {
@@ -220,6 +221,11 @@ void TMenuCommands::MenuClick(const QString& item, int curButton)
     } else {
         InsertTile(item, curButton);
     }
+}
+
+void TMenuCommands::UseGermanKeyNames()
+{
+    FHelpText = GermanKeyNames(FHelpText);
 }
 
 void TMenuCommands::Delete(int button)

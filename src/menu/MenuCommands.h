@@ -75,6 +75,8 @@ public:
     TMenuCommands(const TMenuData& data, IMenuHost& host, const TMenuTree& menu);
 
     void MenuClick(const QString& item, int curButton);
+    // The help popup's text names the keys as German keyboards label them from now on.
+    void UseGermanKeyNames();
 
 private:
     void Delete(int button);
@@ -88,6 +90,7 @@ private:
     TMenuData FData;
     IMenuHost& FHost;
     const TMenuTree& FMenu;
+    QString FHelpText = HelpText();
 };
 
 } // namespace qb

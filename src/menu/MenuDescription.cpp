@@ -1,5 +1,7 @@
 #include "menu/MenuDescription.h"
 
+#include "storage/Language.h"
+
 #include <QFile>
 
 #include <cstdlib>
@@ -159,28 +161,7 @@ QString BuiltinMenuDescription()
 
 QString MenuText(int langIndex)
 {
-    switch (langIndex) {
-    case 12:
-        return QStringLiteral("Exit Quillbar");
-    case 13:
-        return QStringLiteral("Help");
-    case 14:
-        return QStringLiteral("Goto Page");
-    case 36:
-        return QStringLiteral("Brightness");
-    case 49:
-        return QStringLiteral("Quillbar");
-    case 115:
-        return QStringLiteral("Send ClipBoard");
-    case 120:
-        return QStringLiteral("Screen Magnifier");
-    case 121:
-        return QStringLiteral("Battery Power");
-    case 143:
-        return QStringLiteral("GPU Temperature");
-    default:
-        return {};
-    }
+    return LangText(langIndex);
 }
 
 } // namespace qb

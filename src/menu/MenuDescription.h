@@ -63,8 +63,7 @@ QString BuiltinMenuDescription();
 // with neither file nor index ("0", empty) is none.
 TMenuImage MenuIconReference(const QString& reference);
 
-// The English text of the language table entries the menu commands write into hints and
-// popups (12, 13, 14, 36, 49, 115, 120, 121, 143); empty for others.
+// The text of the language table in use that the menu commands write into hints and popups.
 QString MenuText(int langIndex);
 
 } // namespace qb

@@ -2,6 +2,7 @@
 #include "notify/PopupWindow.h"
 #include "notify/Popups.h"
 
+#include "platform/IScreenCapture.h"
 #include "platform/ISession.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeDesktopWindows.h"
@@ -12,8 +13,10 @@
 #include "platform/fake/FakePower.h"
 #include "platform/fake/FakeShell.h"
 #include "platform/fake/FakeSound.h"
+#include "raster/Bmp.h"
 #include "shell/PictureFetch.h"
 #include "storage/ButtonList.h"
+#include "storage/Language.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 #include "toolbar/IconAnimation.h"
@@ -1177,6 +1180,110 @@ TEST_F(QuillbarDropTest, MenuPicturesComeFromTheIconSourcesAndPop)
     EXPECT_TRUE(bar->Buttons()[3].IsEmpty());
     EXPECT_TRUE(bar->IconAnimationRunning());
     EXPECT_EQ(bar->FloatLayer().Tag, -1);
+}
+
+// The screen as a pattern in which every pixel tells where it lies.
+class TPatternCapture final : public IScreenCapture {
+public:
+    mutable int Grabs = 0;
+    static QRgb Pattern(int x, int y)
+    {
+        return 0xFF000000u | quint32(x & 0xFF) << 16 | quint32(y & 0xFF) << 8 | 0x5A;
+    }
+    QImage Grab(const QRect& rect) const override
+    {
+        ++Grabs;
+        QImage image(rect.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x)
+                image.setPixel(x, y, Pattern(rect.x() + x, rect.y() + y));
+        return image;
+    }
+};
+
+TEST_F(QuillbarTest, LanguageAndSkinComeFromTheFoldersBesideTheProgram)
+{
+    const TBitmap32 metal = [] {
+        TBitmap32 b;
+        b.SetSize(32, 16);
+        b.Clear(0xFF405060);
+        return b;
+    }();
+    Exe.Write(QStringLiteral("Skins/Metal-1.bmp"), EncodeBmp(metal));
+    Exe.Write(QStringLiteral("Skins/Metal-2.bmp"), EncodeBmp(metal));
+    Exe.Write(QStringLiteral("Lang/Deutsch (German).lng"),
+        "\xEF\xBB\xBF; x\r\nCodePage=1252\r\nLocaleName=de-DE\r\n012=Quillbar beenden\r\n013=Hilfe\r\n");
+    Exe.Write(QStringLiteral("Lang/Arabic.lng"), "x\r\nCodePage=1256\r\nLocaleName=ar-SA\r\n013=Help-ar\r\n");
+    struct TRestoreEnglish {
+        ~TRestoreEnglish() { LangTexts() = EnglishTexts(); }
+    } restore;
+
+    auto bar = Started("[Misc]\r\nLanguage=Deutsch (German)\r\n[Skin]\r\nSkinName=Metal\r\n");
+    EXPECT_EQ(
+        bar->ContextMenu()->Item(QStringLiteral("ExitQuillbar"))->text(), QStringLiteral("Quillbar beenden"));
+    EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Exit3"))->text(), QStringLiteral("####"));
+    EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Help"))->text(), QStringLiteral("Hilfe"));
+    EXPECT_EQ(bar->LocaleName(), QStringLiteral("de-DE"));
+    EXPECT_EQ(bar->ReadingDirection(), Qt::LeftToRight);
+    EXPECT_EQ(bar->BackgroundImage().Width(), 32);
+    EXPECT_EQ(bar->SwitcherImage().Width(), 32);
+    // The help popup names the keys as a German keyboard labels them.
+    bar->MenuClick(QStringLiteral("Help"));
+    ASSERT_TRUE(test::WaitFor([&] { return !bar->Popups()->OpenPopups().isEmpty(); }));
+    const TPopup& help = bar->Popups()->OpenPopups().last()->Popup();
+    EXPECT_TRUE(help.Title.contains(QStringLiteral("Hilfe"))) << help.Title.toStdString();
+    EXPECT_TRUE(help.Text.contains(QStringLiteral("Halte <Strg>"))) << help.Text.toStdString();
+
+    // As the preferences choose them: a right-to-left language, and a skin whose pictures are
+    // missing, which falls back to none, and the next save writes that.
+    bar->Settings().Language = QStringLiteral("Arabic");
+    bar->Settings().SkinName = QStringLiteral("Gone");
+    bar->LoadSkin();
+    bar->LoadLanguage();
+    EXPECT_EQ(bar->ReadingDirection(), Qt::RightToLeft);
+    EXPECT_EQ(bar->ContextMenu()->Menu().layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Help"))->text(), QStringLiteral("Help-ar"));
+    EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("ExitQuillbar"))->text(), QStringLiteral("####"));
+    EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
+    EXPECT_TRUE(bar->BackgroundImage().IsEmpty());
+    EXPECT_TRUE(bar->SwitcherImage().IsEmpty());
+    ASSERT_TRUE(bar->SaveNow());
+    EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("SkinName=None"));
+
+    // Back to English, which has no file: left to right, the texts stay until the next start.
+    bar->Settings().Language = QStringLiteral("English (English)");
+    bar->LoadLanguage();
+    EXPECT_EQ(bar->ReadingDirection(), Qt::LeftToRight);
+    EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Help"))->text(), QStringLiteral("Help-ar"));
+}
+
+TEST_F(QuillbarTest, GlassySkinShowsTheScreenUnderTheBar)
+{
+    TPatternCapture capture;
+    Services.Capture = &capture;
+    auto bar = Started("[Skin]\r\nSkinName=Glassy\r\n");
+    const TBitmap32& glass = bar->BackgroundImage();
+    ASSERT_EQ(glass.Width(), bar->Display32().Width());
+    ASSERT_EQ(glass.Height(), bar->Display32().Height());
+    const auto showsWhatIsUnder = [&] {
+        const QPoint at = bar->Window()->geometry().topLeft();
+        for (const QPoint p : { QPoint(0, 0), QPoint(7, 3), QPoint(glass.Width() - 1, glass.Height() - 1) })
+            if (glass.Pixel(p.x(), p.y()) != TPatternCapture::Pattern(at.x() + p.x(), at.y() + p.y()))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(showsWhatIsUnder());
+
+    // Moved, the bar shows what lies under its new place, cut from the picture taken before it
+    // showed: the screen there now holds the bar itself.
+    const int grabs = capture.Grabs;
+    const QPoint before = bar->Window()->geometry().topLeft();
+    bar->StartWindowMove(QPoint(10, 10));
+    bar->FollowPointer(QPoint(200, 150), {});
+    ASSERT_NE(bar->Window()->geometry().topLeft(), before);
+    EXPECT_TRUE(showsWhatIsUnder());
+    bar->EndMoveLoop();
+    EXPECT_EQ(capture.Grabs, grabs);
 }
 
 } // namespace

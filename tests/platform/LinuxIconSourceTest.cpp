@@ -397,3 +397,58 @@ TEST(LinuxIconSource, MissingSystemLibrariesUseThemeIcons)
 
 } // namespace
 } // namespace qb
+
+namespace qb {
+namespace {
+
+quint32 Crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(Crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A valid black-and-white PNG of side x side pixels, all white: small on disk, huge decoded.
+QByteArray LargePng(int side)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = 1; // bit depth
+    header[9] = 0; // greyscale
+    const qsizetype row = 1 + (side + 7) / 8;
+    QByteArray pixels(row * side, char(0xFF));
+    for (qsizetype y = 0; y < side; ++y)
+        pixels[y * row] = 0; // filter: none
+    const QByteArray deflated = qCompress(pixels, 1).mid(4); // without Qt's length prefix
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", deflated)
+        + PngChunk("IEND", {});
+}
+
+TEST(LinuxIconSource, PicturesLargerThanTheSideLimitAreRefusedUndecoded)
+{
+    test::TempDataDir dir;
+    const LinuxIconSource source;
+    const QImage small = source.LoadPicture(dir.Write(QStringLiteral("small.png"), LargePng(64)));
+    ASSERT_EQ(small.size(), QSize(64, 64));
+    EXPECT_EQ(small.pixel(10, 10), 0xFFFFFFFFu);
+    // 20000 x 20000 would take 1.6 GB as ARGB.
+    EXPECT_TRUE(source.LoadPicture(dir.Write(QStringLiteral("huge.png"), LargePng(20000))).isNull());
+}
+
+} // namespace
+} // namespace qb

@@ -8,9 +8,13 @@
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
 
@@ -490,6 +494,127 @@ TEST_F(BarTest, GlobalHotKeyBringsTheBarForwardThenFlipsThePage)
 
     Xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+F1") });
     EXPECT_TRUE(ShowsColour(0, IconColour(17))) << "the second page was not shown";
+}
+
+// Puts a file the build placed beside the program into the bar's folder.
+void CopyBeside(const test::TempDataDir& dir, const QString& name)
+{
+    const QString from = QStringLiteral(QUILLBAR_BUILD_BIN "/") + name;
+    ASSERT_TRUE(QFile::exists(from)) << from.toStdString();
+    QDir().mkpath(QFileInfo(dir.FilePath(name)).path());
+    ASSERT_TRUE(QFile::copy(from, dir.FilePath(name))) << name.toStdString();
+}
+
+// The words on the screen below the bar, as read by text recognition.
+QString WordsBelow(const QImage& screen, int top, const QString& pictureFile)
+{
+    const QImage band = screen.copy(0, top, screen.width(), screen.height() - top);
+    EXPECT_TRUE(
+        band.scaled(band.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(pictureFile));
+    return test::OutputOf(QStringLiteral("tesseract"), { pictureFile, QStringLiteral("stdout") }, 30000);
+}
+
+// The menu speaks the language of the language file the settings name; without the file it
+// stays English.
+TEST_F(BarTest, MenuCaptionsComeFromTheLanguageFile)
+{
+    struct TCase {
+        bool WithFile;
+        QStringList Shown;
+        QStringList NotShown;
+    };
+    // Words, not whole captions, compared without case: text recognition may take the icon
+    // beside a caption for a letter, capitals for small letters, and "A" for "Ä".
+    const TCase cases[] = {
+        { false,
+            { QStringLiteral("help"), QStringLiteral("exit"), QStringLiteral("save"),
+                QStringLiteral("changes") },
+            { QStringLiteral("hilfe"), QStringLiteral("beenden"), QStringLiteral("speichern") } },
+        { true, { QStringLiteral("hilfe"), QStringLiteral("beenden"), QStringLiteral("speichern") },
+            { QStringLiteral("help"), QStringLiteral("exit"), QStringLiteral("save") } },
+    };
+    for (const TCase& c : cases) {
+        test::TempDataDir dir;
+        test::TRunningBar bar { dir };
+        const QByteArray settings
+            = "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\nLanguage=Deutsch (German)\r\n";
+        dir.Write(QStringLiteral("quillbar.ini"), settings);
+        if (c.WithFile)
+            CopyBeside(dir, QStringLiteral("Lang/Deutsch (German).lng"));
+        Xdotool({ QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("900") });
+        ASSERT_TRUE(bar.Start()) << bar.StandardError().toStdString();
+        ASSERT_TRUE(test::WaitFor([&] { return bar.Geometry().width() == 304; }));
+        const QRect placed = bar.Geometry();
+        const QImage before = Screen();
+        const QPoint at = placed.topLeft() + CellCentre(2);
+        Xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+            QStringLiteral("click"), QStringLiteral("3") });
+        const QPoint below = at + QPoint(5, 80);
+        ASSERT_TRUE(test::WaitFor([&] { return Screen().pixel(below) != before.pixel(below); }, 3000))
+            << "no menu";
+        test::WaitFor([] { return false; }, 300); // the menu is drawn whole
+        const QString words
+            = WordsBelow(Screen(), placed.bottom() + 1, dir.FilePath(QStringLiteral("menu.png"))).toLower();
+        for (const QString& word : c.Shown)
+            EXPECT_TRUE(words.contains(word)) << word.toStdString() << " not in:\n" << words.toStdString();
+        for (const QString& word : c.NotShown)
+            EXPECT_FALSE(words.contains(word)) << word.toStdString() << " in:\n" << words.toStdString();
+        Xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+        EXPECT_EQ(bar.Stop(), 0);
+    }
+}
+
+// Where the page's background shows on a bar without buttons: the middle of every cell, and the
+// switcher strip above and below its arrow.
+QList<QPoint> BackgroundPoints()
+{
+    QList<QPoint> points;
+    for (int cell = 0; cell < 16; ++cell)
+        points << CellCentre(cell) << CellCentre(cell) + QPoint(-9, 7);
+    for (const int x : { 2, 8, 13 })
+        points << QPoint(x, 4) << QPoint(x, 66);
+    return points;
+}
+
+TEST_F(BarTest, BuiltInSkinShowsItsPictureBehindTheIcons)
+{
+    CopyBeside(Dir, QStringLiteral("Skins/Dark Slate-1.bmp"));
+    CopyBeside(Dir, QStringLiteral("Skins/Dark Slate-2.bmp"));
+    Dir.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n[Skin]\r\nSkinName=Dark Slate\r\n");
+    Start();
+    const QImage screen = Screen();
+    for (const QPoint p : BackgroundPoints()) {
+        const QColor c = QColor::fromRgb(screen.pixel(Origin + p));
+        // The slate's blue-grey, darker than any system face colour.
+        EXPECT_TRUE(c.blue() > c.red() && c.blue() < 130 && c.red() >= 25)
+            << p.x() << "," << p.y() << " " << c.name().toStdString();
+    }
+    EXPECT_EQ(Bar.Stop(), 0);
+}
+
+TEST_F(BarTest, GlassySkinShowsTheDesktopUnderTheBar)
+{
+    // A desktop pattern whose pixels differ from their neighbours'.
+    test::OutputOf(QStringLiteral("xsetroot"),
+        { QStringLiteral("-mod"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("-fg"),
+            QStringLiteral("#E04010"), QStringLiteral("-bg"), QStringLiteral("#1060C0") });
+    struct TRestoreDesktop {
+        ~TRestoreDesktop() { test::OutputOf(QStringLiteral("xsetroot"), { QStringLiteral("-def") }); }
+    } restore;
+    ASSERT_TRUE(test::WaitFor([&] { return Screen().pixel(200, 200) != Screen().pixel(201, 200); }, 3000))
+        << "no pattern on the desktop";
+
+    Dir.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nFadeIn=0\r\n[Skin]\r\nSkinName=Glassy\r\n");
+    const QImage desktop = Screen();
+    Start();
+    const QImage screen = Screen();
+    QSet<QRgb> seen;
+    for (const QPoint p : BackgroundPoints()) {
+        EXPECT_EQ(screen.pixel(Origin + p), desktop.pixel(Origin + p)) << p.x() << "," << p.y();
+        seen.insert(desktop.pixel(Origin + p));
+    }
+    EXPECT_EQ(seen.size(), 2); // both colours of the pattern were compared
+    EXPECT_EQ(Bar.Stop(), 0);
 }
 
 } // namespace

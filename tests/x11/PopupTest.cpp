@@ -130,8 +130,9 @@ TEST_F(PopupTest, ASecondStartWithoutArgumentsShowsTheAboutPopup)
     EXPECT_EQ(QProcess::execute(Program(), {}), 0);
     const QString popup = WaitForPopup({});
     ASSERT_FALSE(popup.isEmpty());
-    EXPECT_TRUE(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), popup })
-                    .startsWith(QStringLiteral("Quillbar ")));
+    // Its title names the version the build was configured with.
+    EXPECT_EQ(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getwindowname"), popup }).trimmed(),
+        QStringLiteral("Quillbar " QUILLBAR_PROJECT_VERSION));
 }
 
 TEST_F(PopupTest, AnotherProgramWritesAPopupStringToTheSocket)
@@ -201,8 +202,9 @@ TEST_F(PopupTest, CopiesInOtherFoldersRunSideBySide)
 
 TEST_F(PopupTest, HelpAndVersionAnswerOnStandardOutput)
 {
-    EXPECT_TRUE(
-        test::OutputOf(Program(), { QStringLiteral("--version") }).startsWith(QStringLiteral("quillbar ")));
+    // The version the build was configured with.
+    EXPECT_EQ(test::OutputOf(Program(), { QStringLiteral("--version") }).trimmed(),
+        QStringLiteral("quillbar " QUILLBAR_PROJECT_VERSION));
     const QString help = test::OutputOf(Program(), { QStringLiteral("--help") });
     EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: quillbar"))) << help.toStdString();
     EXPECT_TRUE(help.contains(InstanceSocketPath(Program())));
