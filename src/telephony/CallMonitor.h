@@ -32,6 +32,8 @@ public:
     // A connection is open or being made.
     bool Active() const;
     bool RetryPending() const { return FRetry.isActive(); }
+    // Neither connected, nor connecting, nor about to: only a new TryConnect brings it back.
+    bool Idle() const { return !Active() && !FRetry.isActive() && !FDelay.isActive(); }
     int RetryMs() const { return FRetryMs; }
     QString Host() const { return FHost; }
 

@@ -196,6 +196,7 @@ TEST_F(Phone, RouterAwayIsRetriedUntilItIsBack)
     Box.Stop();
     ASSERT_TRUE(test::WaitFor([&] { return Host.Status.size() == 2; }));
     EXPECT_TRUE(Tel->Monitor().RetryPending());
+    EXPECT_FALSE(Tel->Monitor().Idle());
     EXPECT_EQ(Tel->Monitor().RetryMs(), 2000);
     ASSERT_TRUE(Box.Restart());
     ASSERT_TRUE(test::WaitFor([&] { return Tel->Monitor().Connected(); }, 2000 + 100 + 2000));
@@ -209,8 +210,7 @@ TEST_F(Phone, WithoutAnAddressNothingIsTried)
     Tel->Configure(Settings);
     Tel->TryConnect();
     EXPECT_FALSE(test::WaitFor([&] { return Box.Accepted() > 0; }, 300));
-    EXPECT_FALSE(Tel->Monitor().Active());
-    EXPECT_FALSE(Tel->Monitor().RetryPending());
+    EXPECT_TRUE(Tel->Monitor().Idle());
 }
 
 TEST_F(Phone, HistoryReplay)
