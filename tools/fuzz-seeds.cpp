@@ -303,6 +303,29 @@ void LanguageSeeds(const QString& corpus)
         "x\rCodePage=12x\r\nLoc\n12=a\n152=b\n-01=c\n0\xC3=\xFF\xFE\n");
 }
 
+// The router's lines, its phone book and the look-up pages as they come.
+void TelephonySeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_call_line", "events.txt",
+        "08.12.26 21:40:12;RING;0;0301234567;555;SIP0;\r\n08.12.26 21:40:20;CONNECT;0;0;0301234567;\r\n"
+        "08.12.26 21:41:00;DISCONNECT;0;8;\r\n08.12.26 21:42:00;CALL;1;10;555;#31#0309999;SIP0;\r\n");
+    Write(corpus, "fuzz_call_line", "segments.txt", "08.12.26 21:40:12;RI\xffNG;0;0301234567;555;SIP0;\n\xff");
+    Write(corpus, "fuzz_phone_book", "FRITZ.Box.xml",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><phonebooks><phonebook name=\"Telefonbuch\"><contact>"
+        "<category>0</category><person><realName>Contact A [Mobil]</realName></person><telephony>"
+        "<number type=\"mobile\" prio=\"1\">+49 170 1234567</number><number type=\"home\">030 1234567</number>"
+        "</telephony></contact><contact><person><realName>Contact B</realName></person><telephony>"
+        "<number type=\"work\">0301234567</number></telephony></contact></phonebook></phonebooks>\n");
+    Write(corpus, "fuzz_lookup_pages", "directory-a.html",
+        "<div><a class=\"tao-cb name\" href=\"x\">M&uuml;ller GmbH</a></div>");
+    Write(corpus, "fuzz_lookup_pages", "directory-b.html", "<h1 class=\"title\"> Contact B </h1>");
+    Write(corpus, "fuzz_lookup_pages", "parser.html",
+        "<TABLE><TR><TH>International format</TH><TD>+49 30 1234567</TD></TR><TR><TH>Location</TH><TD>Berlin</TD>"
+        "</TR><TR><TH>Carrier</TH><TD>Net A</TD></TR></TABLE>");
+    Write(corpus, "fuzz_lookup_pages", "rating.html",
+        "<span id=\"score\">9</span><span id=\"callertypes\">Cold call</span>");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -322,5 +345,6 @@ int main(int argc, char** argv)
     DdcSeeds(corpus);
     ExtractSeeds(corpus);
     LanguageSeeds(corpus);
+    TelephonySeeds(corpus);
     return 0;
 }

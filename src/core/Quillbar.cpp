@@ -2,6 +2,7 @@
 
 #include "core/Application.h"
 #include "core/Autostart.h"
+#include "core/PhoneHost.h"
 #include "core/PopupHost.h"
 #include "core/QuillbarDrop.h"
 #include "notify/Popups.h"
@@ -314,6 +315,8 @@ void TQuillbar1::Reload()
     FState.Modified = false;
     DrawBank();
     MakeTrans(FSettings.Opacity);
+    if (FPhone)
+        FPhone->Configure(PhoneSettings());
 }
 
 bool TQuillbar1::SaveNow()
@@ -355,6 +358,7 @@ void TQuillbar1::Finish()
 {
     FWindow->setEnabled(false);
     ClosePopups();
+    ClosePhone();
     FTimer1.stop();
     FTimer2.stop();
     FTimer3.stop();

@@ -16,6 +16,7 @@
 #include "storage/ISettingsHost.h"
 #include "storage/MiniIni.h"
 #include "storage/Settings.h"
+#include "telephony/Phone.h"
 #include "toolbar/BarLayers.h"
 #include "toolbar/BarWindow.h"
 #include "toolbar/Docking.h"
@@ -85,6 +86,7 @@ QIcon ProgramIcon();
 
 class TPopups;
 class TBarPopupHost;
+class TBarPhoneHost;
 
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
@@ -212,6 +214,12 @@ public:
     void ShowBox(TToolBox box) override;
     // Shows a popup from a popup parameter string (every feature's notifications come here).
     void SendPopup(const QString& params, QChar separator) override;
+    // The "CallHistory" button: today's calls, or yesterday's, as popups.
+    void ShowCallHistory(bool yesterday) override;
+    // The router's model name once it told it.
+    QString FritzModel() const { return FFritzModel; }
+    // The telephone side; null until the call monitor or the call history was first used.
+    const TPhone* PhoneSide() const { return FPhone.get(); }
     // The popups; null before the start-up sequence.
     TPopups* Popups() const { return FPopups.get(); }
     // The start-up sequence has run.
@@ -337,11 +345,17 @@ private:
     void LMenuPopup();
     void MenuClosed();
 
-    // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no call monitor or update check. Each does nothing until its subsystem comes;
-    // the order of the sequences is already the one they take their place in.
-    void TryFritzConnect() { }
+    // The start-up step of the update check, which the bar does not have yet: it does nothing
+    // until its subsystem comes, in the place of the sequence it takes then.
     void StartUpdateCheck() { }
+    // The router's call monitor, the caller look-up and the call history (QuillbarPhone.cpp):
+    // connected at start-up when FritzBox's address is set, told of new settings on Reload,
+    // closed at shutdown.
+    void TryFritzConnect();
+    TPhone& Phone();
+    TPhoneSettings PhoneSettings() const;
+    void ClosePhone();
+    friend class TBarPhoneHost;
     // Popups and clipboard texts over the network (QuillbarNetwork.cpp): the socket opens on
     // the UDPPort setting at start-up and closes at shutdown.
     void OpenUdp();
@@ -449,6 +463,9 @@ private:
     std::unique_ptr<TBarPopupHost> FPopupHost;
     std::unique_ptr<TPopups> FPopups;
     std::unique_ptr<TUdpSockUtil> FUdp;
+    std::unique_ptr<TBarPhoneHost> FPhoneHost;
+    std::unique_ptr<TPhone> FPhone;
+    QString FFritzModel;
     TNetInbox FUdpInbox;
     bool FNetDropTold = false; // the dropping of network popups was told since room was last free
     void CreatePopups();

@@ -43,6 +43,7 @@ void TQuillbar1::OpenUdp()
 void TQuillbar1::CloseNetwork()
 {
     FUdp.reset();
+    FPhone.reset();
     FUdpInbox.Clear();
 }
 

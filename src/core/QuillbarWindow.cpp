@@ -220,6 +220,10 @@ void TQuillbar1::Timer3Timer()
     in.Dragging = FPointer && FPointer->Dragging;
     in.Banks = FSettings.Banks;
 
+    // A router that could not be reached for an hour of idleness is asked once more.
+    if (FPhone && FPhone->Monitor().Idle() && FServices.Display.IdleSeconds() == 3600)
+        TryFritzConnect();
+
     const TTickActions act = FTickDuties.Tick(in);
     if (act.BringToFront)
         BringToFront();

@@ -1,0 +1,71 @@
+// The bar's side of the telephone: the call monitor's popups go through SendPopup, and the
+// "CallHistory" button replays the day's calls.
+#include "core/PhoneHost.h"
+#include "core/Quillbar.h"
+#include "platform/IClock.h"
+
+#include <QLocale>
+
+namespace qb {
+
+void TBarPhoneHost::SendPopup(const QString& params, QChar separator)
+{
+    FBar.SendPopup(params, separator);
+}
+
+void TBarPhoneHost::PhoneModelChanged(const QString& model)
+{
+    FBar.FFritzModel = model;
+}
+
+TPhoneSettings TQuillbar1::PhoneSettings() const
+{
+    TPhoneSettings s;
+    s.FritzIP = FSettings.FritzIP;
+    s.FritzPort = FSettings.FritzPort;
+    s.TelParams = FSettings.TelParams;
+    s.Incomming = FSettings.Incomming;
+    s.Outgoing = FSettings.Outgoing;
+    s.ReverseLookup = FSettings.ReverseLookup;
+    s.LookupCountry = FSettings.LookupCountry;
+    s.OwnAreaCode = FSettings.OwnAreaCode;
+    // Until the bar has languages of its own, place names come in the desktop's language.
+    s.Locale = QLocale().name().section(u'_', 0, 0);
+    if (s.Locale.size() != 2)
+        s.Locale = QStringLiteral("en");
+    s.UnknownText = QStringLiteral("Unknown");
+    return s;
+}
+
+TPhone& TQuillbar1::Phone()
+{
+    if (!FPhone) {
+        FPhoneHost = std::make_unique<TBarPhoneHost>(*this);
+        FPhone = std::make_unique<TPhone>(*FPhoneHost, FLoc.DataDir);
+        FPhone->Configure(PhoneSettings());
+    }
+    return *FPhone;
+}
+
+void TQuillbar1::TryFritzConnect()
+{
+    if (FState.Closing || FSettings.FritzIP.trimmed().isEmpty())
+        return;
+    Phone().TryConnect();
+}
+
+void TQuillbar1::ClosePhone()
+{
+    if (FPhone)
+        FPhone->Close();
+}
+
+void TQuillbar1::ShowCallHistory(bool yesterday)
+{
+    if (FState.Closing)
+        return;
+    const QDate today = FServices.Clock.Now().date();
+    Phone().ShowCallHistory(yesterday ? today.addDays(-1) : today);
+}
+
+} // namespace qb
