@@ -374,12 +374,6 @@ void TQuillbar1::EndMoveLoop()
 
 // --- live tiles and sounds
 
-void TQuillbar1::ScanSpecialPositions()
-{
-    FTiles = FindSpecialTiles(std::span<const TButtonEntry>(FButtons.constData(), FButtons.size()));
-    // The countdown tile's start value and picture come with the live tiles' painters.
-}
-
 void TQuillbar1::SoundButtonsSwapped(int a, int b)
 {
     FLauncher->ButtonsSwapped(a, b);

@@ -222,6 +222,8 @@ void PaintGpu(TBitmap32& bitmap, int t)
 
 void PaintBattery(TBitmap32& picture, int percent, bool onMains, const QString& chargeGlyph)
 {
+    if (picture.IsEmpty())
+        return;
     TBitmap32 gray;
     Grayscale(picture, gray);
     const int v = RoundHalfEven(percent * 0.32);
