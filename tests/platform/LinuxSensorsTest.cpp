@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxSensors.h"
 
+#include "../shell/PrivateBus.h"
 #include "support/TempDataDir.h"
+#include "support/Wait.h"
 
 #include <QDir>
 
@@ -165,6 +167,66 @@ TEST(LinuxSensors, NvidiaLibraryFirstThenHwmon)
     dlclose(library);
 }
 
+// UPower's summary of the batteries and its mains flag, as a test sets them.
+class TFakeUPowerDevice : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.UPower.Device")
+    Q_PROPERTY(bool IsPresent MEMBER IsPresent)
+    Q_PROPERTY(double Percentage MEMBER Percentage)
+    Q_PROPERTY(uint State MEMBER State)
+public:
+    bool IsPresent = true;
+    double Percentage = 0;
+    uint State = 0;
+};
+
+class TFakeUPower : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.UPower")
+    Q_PROPERTY(bool OnBattery MEMBER OnBattery)
+public:
+    bool OnBattery = true;
+};
+
+TEST(LinuxSensors, BatteryFromUPowerWhenItRunsElseFromSysfs)
+{
+    test::TPrivateBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    TempDataDir dir;
+    Supply(dir, QStringLiteral("BAT0"),
+        { { "type", "Battery" }, { "capacity", "12" }, { "status", "Discharging" } });
+    LinuxSensors sensors(TSensorSources {
+        dir.FilePath(QStringLiteral("power_supply")), QString(), QString(), true, bus.Address() });
+    // The answers come while this thread serves the fake service: wait with the event loop.
+    const auto readsAs = [&](const std::optional<TBatteryState>& expected) {
+        return test::WaitFor([&] { return sensors.Battery() == expected; }, 5000);
+    };
+    EXPECT_TRUE(readsAs(TBatteryState { 12, false, false })) << "UPower does not run: sysfs";
+
+    QDBusConnection service = bus.Connect(QStringLiteral("qb-fake-upower"));
+    TFakeUPowerDevice device;
+    device.Percentage = 66.6;
+    device.State = 1; // charging
+    TFakeUPower upower;
+    upower.OnBattery = false;
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
+        &device, QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(service.registerObject(
+        QStringLiteral("/org/freedesktop/UPower"), &upower, QDBusConnection::ExportAllProperties));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.UPower")));
+    EXPECT_TRUE(readsAs(TBatteryState { 67, true, true }));
+
+    device.State = 2; // discharging
+    upower.OnBattery = true;
+    EXPECT_TRUE(readsAs(TBatteryState { 67, false, false }));
+    // A desktop: UPower runs and has no battery, whatever sysfs holds.
+    device.IsPresent = false;
+    EXPECT_TRUE(readsAs(std::nullopt));
+    // Gone before the last reading is waited for, which then finds no UPower.
+    QDBusConnection::disconnectFromBus(QStringLiteral("qb-fake-upower"));
+    sensors.WaitForReadings();
+}
+
 TEST(MountedDriveSpace, OnlyTheMountPointItself)
 {
     const std::optional<TDriveSpace> root = MountedDriveSpace(QStringLiteral("/"));
@@ -179,3 +241,5 @@ TEST(MountedDriveSpace, OnlyTheMountPointItself)
 
 } // namespace
 } // namespace qb
+
+#include "LinuxSensorsTest.moc"

@@ -100,9 +100,8 @@ QVariant UPowerProperty(
 
 // The display device UPower sums the batteries into; nothing when UPower does not run or has
 // no battery. Runs on the reading task: a blocking call there keeps the UI thread free.
-std::optional<std::optional<TBatteryState>> ReadUPower()
+std::optional<std::optional<TBatteryState>> ReadUPower(QDBusConnection& bus)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected() || !bus.interface()
         || !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.UPower")).value())
         return std::nullopt;
@@ -210,6 +209,7 @@ struct LinuxSensors::TShared {
     std::optional<TBatteryState> Battery;
     std::optional<int> Gpu;
     std::unique_ptr<TNvml> Nvml; // opened by the first GPU reading, touched by the GPU task only
+    std::optional<QDBusConnection> Bus; // opened by the first battery reading, used by its task only
 };
 
 LinuxSensors::LinuxSensors(TSensorSources sources)
@@ -221,6 +221,8 @@ LinuxSensors::LinuxSensors(TSensorSources sources)
 LinuxSensors::~LinuxSensors()
 {
     WaitForReadings();
+    if (FShared->Bus && !FShared->Sources.UPowerBus.isEmpty())
+        QDBusConnection::disconnectFromBus(FShared->Bus->name());
 }
 
 void LinuxSensors::WaitForReadings()
@@ -234,8 +236,15 @@ std::optional<TBatteryState> LinuxSensors::Battery()
     if (FBatteryRead.isFinished()) {
         FBatteryRead = QtConcurrent::run([shared = FShared] {
             std::optional<std::optional<TBatteryState>> reading;
-            if (shared->Sources.UPower)
-                reading = ReadUPower();
+            if (shared->Sources.UPower) {
+                if (!shared->Bus) {
+                    shared->Bus = shared->Sources.UPowerBus.isEmpty()
+                        ? QDBusConnection::systemBus()
+                        : QDBusConnection::connectToBus(
+                            shared->Sources.UPowerBus, QStringLiteral("quillbar-sensors"));
+                }
+                reading = ReadUPower(*shared->Bus);
+            }
             if (!reading)
                 reading = ReadPowerSupply(shared->Sources.PowerSupply);
             const std::lock_guard lock(shared->Lock);

@@ -19,6 +19,7 @@ struct TSensorSources {
     QString Hwmon = QStringLiteral("/sys/class/hwmon");
     QString NvmlLibrary = QStringLiteral("libnvidia-ml.so.1"); // empty: not tried
     bool UPower = true;
+    QString UPowerBus = QString(); // the address of the bus UPower is asked on; empty: the system bus
 };
 
 // The system battery from a power_supply folder: the first "Battery" supply that is not a
