@@ -270,7 +270,7 @@ public:
     void StartResize(int corner) override;
     void FollowPointer(QPoint screenPos, const TShiftState& keys) override;
     void EndMoveLoop() override;
-    void DetachClock(int) override { }
+    void DetachClock(int button) override;
     void ScanSpecialPositions() override;
     const TSpecialTiles& Tiles() const { return FTiles; }
     const TLiveTiles& LiveTiles() const { return *FLive; }
@@ -409,6 +409,7 @@ private:
     std::unique_ptr<TLiveTiles> FLive;
     TClockFaceCache FClockFace;
     TBitmapLayer FClockLayer; // the clock over its cell while its page is shown
+    int FClockDetached = -1; // the clock's button while it is dragged: its layer stays hidden
     // Places the clock layer over its cell and shows it while its page is shown.
     void PlaceClockLayer();
     // The live tiles (QuillbarTiles.cpp): made with the bar; the one-second tick's part.

@@ -6,6 +6,8 @@
 #include "platform/ISensors.h"
 #include "toolbar/BarWindow.h"
 
+#include <algorithm>
+
 namespace qb {
 
 namespace {
@@ -28,8 +30,23 @@ void TQuillbar1::CreateLiveTiles()
     FLive = std::make_unique<TLiveTiles>(*this, *sensors);
 }
 
+void TQuillbar1::DetachClock(int button)
+{
+    if (button < 0 || button != FTiles.ClockButton || button >= FIcons.Count())
+        return;
+    // The clock's picture goes with the button (dragged or popping out) as it was last painted.
+    if (!FClockLayer.Bitmap.IsEmpty()) {
+        TBitmap32& picture = FIcons.GetBitmap(button);
+        picture.SetSize(FClockLayer.Bitmap.Width(), FClockLayer.Bitmap.Height());
+        std::copy_n(FClockLayer.Bitmap.Bits(), FClockLayer.Bitmap.PixelCount(), picture.Bits());
+    }
+    FClockDetached = button;
+    FClockLayer.Visible = false;
+}
+
 void TQuillbar1::ScanSpecialPositions()
 {
+    FClockDetached = -1;
     FTiles = FindSpecialTiles(std::span<const TButtonEntry>(FButtons.constData(), FButtons.size()));
     const int countDown = FTiles.CountDownButton;
     if (FLive->TilesFound(FTiles, countDown >= 0 ? FButtons[countDown].Params : QString())
@@ -44,7 +61,8 @@ void TQuillbar1::PlaceClockLayer()
 {
     const int clock = FTiles.ClockButton;
     const int cells = FLayout.CellsPerPage;
-    const bool shown = clock >= 0 && cells > 0 && clock / cells == FCurPage && !FDocking.SlidOut;
+    const bool dragged = clock == FClockDetached && FPointer && FPointer->Dragging;
+    const bool shown = clock >= 0 && cells > 0 && clock / cells == FCurPage && !FDocking.SlidOut && !dragged;
     if (!shown) {
         FClockLayer.Visible = false;
         return;

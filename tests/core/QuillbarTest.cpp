@@ -556,6 +556,27 @@ TEST_F(QuillbarTest, OneSecondTickRunsTheLiveTiles)
     CloseAndFinish(*bar);
 }
 
+// A clock that is dragged away or deleted takes its last picture along into its image slot (its
+// own picture is a placeholder while the layer shows the clock).
+TEST_F(QuillbarTest, DetachedClockLeavesItsPictureInItsSlot)
+{
+    Exe.Write(QStringLiteral("IconList.ini"), "[3]\r\nType=Exec\r\nPath=AnalogClock\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
+    ASSERT_EQ(bar->Tiles().ClockButton, 2);
+    bar->ButtonImage(2).SetSize(1, 1);
+    bar->Timer3Timer();
+
+    bar->DetachClock(1); // not the clock
+    EXPECT_EQ(bar->Icons().GetBitmap(2).Width(), 1);
+    bar->DetachClock(2);
+    const TBitmap32& picture = bar->Icons().GetBitmap(2);
+    ASSERT_EQ(picture.Width(), bar->Layout().IconW);
+    // The face's white middle, the clock's own pixels.
+    EXPECT_EQ(AlphaOf(picture.Pixel(picture.Width() / 2, picture.Height() / 4)), 255);
+    CloseAndFinish(*bar);
+}
+
 // The hint: the pointer comes to rest on a button, the timer's tick shows the button's hint in
 // the bar's hint window, the next tick hides it; with Caps Lock on it shows the raw entry.
 TEST_F(QuillbarTest, PointerRestingOnAButtonShowsItsHint)
