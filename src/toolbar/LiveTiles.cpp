@@ -94,6 +94,9 @@ void TLiveTiles::Tick(const TLiveTickInput& in)
 bool TLiveTiles::TilesFound(const TSpecialTiles& tiles, const QString& countDownParams)
 {
     FCountDownButton = tiles.CountDownButton;
+    // Sensors read in the background: asked now, the first tenth second has a reading to show.
+    if (tiles.BatteryButton >= 0 && BatteryPercent > 100)
+        FSensors.Battery();
     if (tiles.CountDownButton < 0)
         return false;
     if (CountDownValue <= 0 && CountDownValue != -1)

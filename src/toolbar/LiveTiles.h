@@ -53,7 +53,8 @@ public:
 
     // After the button list changed: a countdown that is not running (paused, or just finished)
     // is set paused at its full time from `countDownParams`. True when its picture is to be
-    // repainted. A tick that finds the countdown moved or new does this itself.
+    // repainted. A tick that finds the countdown moved or new does this itself. A battery tile
+    // without a reading yet asks the sensors for one.
     bool TilesFound(const TSpecialTiles& tiles, const QString& countDownParams);
     // A click on the countdown: a running, finished or stopped countdown is reset and paused,
     // a paused one runs on.

@@ -532,9 +532,10 @@ TEST_F(QuillbarTest, OneSecondTickRunsTheLiveTiles)
     Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
     EXPECT_EQ(bar->LiveTiles().CountDownValue, -3);
     EXPECT_EQ(bar->Icons().GetBitmap(1).Width(), bar->Layout().IconW); // painted paused
+    EXPECT_EQ(Sensors.BatteryReads, 1); // asked when the tile was found
 
     bar->Timer3Timer();
-    EXPECT_EQ(Sensors.BatteryReads, 1);
+    EXPECT_EQ(Sensors.BatteryReads, 2);
     EXPECT_EQ(bar->LiveTiles().BatteryPercent, 40);
 
     bar->CountDownClick();
@@ -552,7 +553,7 @@ TEST_F(QuillbarTest, OneSecondTickRunsTheLiveTiles)
     EXPECT_EQ(bar->LiveTiles().CountDownValue, -1);
     EXPECT_TRUE(test::WaitFor([&] { return Sound.Played.count(QStringLiteral(":/sounds/LTING.wav")) >= 1; }));
     EXPECT_EQ(Sound.Played.count(QStringLiteral(":/sounds/LTING.wav")), 1);
-    EXPECT_EQ(Sensors.BatteryReads, 1); // not before the next tenth second
+    EXPECT_EQ(Sensors.BatteryReads, 2); // not before the next tenth second
     CloseAndFinish(*bar);
 }
 

@@ -159,11 +159,14 @@ TEST(LiveTiles, BatteryChangeRedrawsItsPage)
     TTiles t;
     t.In.Tiles.BatteryButton = 1;
     EXPECT_EQ(t.Live.BatteryPercent, 255);
+    // Found, the tile asks for a first reading at once.
+    t.Live.TilesFound(t.In.Tiles, QString());
+    EXPECT_EQ(t.Sensors.BatteryReads, 1);
     t.Sensors.BatteryValue = TBatteryState { 80, false, false };
     EXPECT_EQ(t.Run(10), "R");
     EXPECT_EQ(t.Live.BatteryPercent, 80);
     EXPECT_EQ(t.Run(50), ""); // read five times more, unchanged
-    EXPECT_EQ(t.Sensors.BatteryReads, 6);
+    EXPECT_EQ(t.Sensors.BatteryReads, 7);
 
     t.Sensors.BatteryValue = TBatteryState { 80, true, true };
     EXPECT_EQ(t.Run(10), "R");
