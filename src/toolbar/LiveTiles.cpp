@@ -46,8 +46,8 @@ void TLiveTiles::Tick(const TLiveTickInput& in)
     if (in.Tiles.CountDownButton != FCountDownButton && TilesFound(in.Tiles, in.CountDownParams))
         FHost.PaintCountDownTile();
 
-    // Only a countdown that ran down rings: 0 is also the start value before any countdown
-    // was found, and a bar without one must stay quiet.
+    // Only a countdown that ran down rings and stops: 0 is also the start value before any
+    // countdown was found, which a bar without one keeps (quiet) until one is put on it.
     bool ranDown = false;
     if (CountDownValue > 0) {
         --CountDownValue;
@@ -81,10 +81,9 @@ void TLiveTiles::Tick(const TLiveTickInput& in)
     if (countDownShown && !in.SlidOut)
         FHost.PaintCountDownTile();
 
-    if (CountDownValue == 0) {
+    if (CountDownValue == 0 && ranDown) {
         CountDownValue = -1;
-        if (ranDown)
-            FHost.PlayTimeIsUp();
+        FHost.PlayTimeIsUp();
     }
 
     if (in.Tiles.CountDownButton >= 0 && CountDownValue < 0 && in.CountDownPictureWidth != in.IconW)

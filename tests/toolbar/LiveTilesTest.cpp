@@ -112,6 +112,8 @@ TEST(LiveTiles, ABarWithoutACountDownNeverRings)
 TEST(LiveTiles, ANewCountDownTileStartsPausedWithoutRinging)
 {
     TTiles t;
+    t.Live.TilesFound(t.In.Tiles, QString()); // none at start-up
+    EXPECT_EQ(t.Run(3), "");
     t.In.Tiles.CountDownButton = 4; // put there by the menu, between two ticks
     t.In.CountDownParams = QStringLiteral("45");
     EXPECT_EQ(t.Run(3), "D");
