@@ -415,6 +415,9 @@ private:
     // The live tiles (QuillbarTiles.cpp): made with the bar; the one-second tick's part.
     void CreateLiveTiles();
     void LiveTilesTick();
+    // Shows `text` in the hint window with its top-left corner at `topLeft` (screen pixels).
+    void ShowHintAt(QPoint topLeft, const QString& text, TColor32 colour);
+    TColor32 HintTextColour() const;
     std::unique_ptr<TQuillbarHintWindow> FHintWindow;
     QTimer FHintTimer;
     int FHintPause = 750;

@@ -59,7 +59,7 @@ void TQuillbar1::HintTimerTimer()
     context.WeatherData = FWeatherData;
     context.BatteryPercent = FLive->BatteryPercent;
     context.Now = FServices.Clock.Now();
-    context.TextColour = QPalette().color(QPalette::Inactive, QPalette::ToolTipText).rgba() | 0xFF000000;
+    context.TextColour = HintTextColour();
     const char* powers[] = { "Exit1", "Exit2", "Exit3", "Exit4", "Exit5" };
     for (std::size_t i = 0; i < context.PowerCaptions.size(); ++i)
         if (const TMenuItem* item = FMenuTree.Find(QLatin1String(powers[i])))
@@ -71,17 +71,26 @@ void TQuillbar1::HintTimerTimer()
     if (hint.Text.isEmpty())
         return;
 
+    ShowHintAt(FServices.Input.PointerPos() + QPoint(0, 18), hint.Text, hint.Colour);
+    FHintTimer.setInterval(KHintHidePause);
+    FHintTimer.start();
+}
+
+TColor32 TQuillbar1::HintTextColour() const
+{
+    return QPalette().color(QPalette::Inactive, QPalette::ToolTipText).rgba() | 0xFF000000;
+}
+
+void TQuillbar1::ShowHintAt(QPoint topLeft, const QString& text, TColor32 colour)
+{
     if (!FHintWindow)
         FHintWindow = std::make_unique<TQuillbarHintWindow>();
-    const QPoint pointer = FServices.Input.PointerPos();
-    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    const QScreen* screen = QGuiApplication::screenAt(topLeft);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect();
-    const QSize size = CalcHintRect(screen ? screen->geometry().width() : 1920, hint.Text, HintFont());
-    FHintWindow->ActivateHint(PlaceHint(pointer, size, work), hint.Text, hint.Colour);
-    FHintTimer.setInterval(KHintHidePause);
-    FHintTimer.start();
+    const QSize size = CalcHintRect(screen ? screen->geometry().width() : 1920, text, HintFont());
+    FHintWindow->ActivateHint(PlaceHint(topLeft - QPoint(0, 18), size, work), text, colour);
 }
 
 } // namespace qb

@@ -862,9 +862,16 @@ TEST_F(QuillbarTest, ResizedToTheSmallestTheBarStaysSmall)
     ASSERT_EQ(bar->Window()->width(), 306);
     const QRect full = bar->Window()->geometry();
     bar->StartResize(CornerBottomLeft);
+    Input.Held.LeftButton = true;
     bar->FollowPointer(full.bottomRight() + QPoint(-10, 0), {});
     EXPECT_EQ(bar->Window()->width(), 76);
+    // The zoom shows in the bar's hint window while the button is held.
+    ASSERT_NE(bar->HintWindow(), nullptr);
+    EXPECT_TRUE(bar->HintWindow()->isVisible());
+    EXPECT_EQ(bar->HintWindow()->Text(), QStringLiteral("25%"));
+    Input.Held.LeftButton = false;
     bar->EndMoveLoop();
+    EXPECT_FALSE(bar->HintWindow()->isVisible());
     EXPECT_EQ(bar->Window()->width(), 76);
     EXPECT_GE(bar->Settings().Zoom, 0.25f);
     EXPECT_LT(bar->Settings().Zoom, 0.26f);
