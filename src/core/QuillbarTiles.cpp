@@ -81,10 +81,20 @@ void TQuillbar1::PlaceClockLayer()
 
 void TQuillbar1::PaintClockLayer()
 {
-    const QRect cell = FLayout.CalcRect(FTiles.ClockButton % std::max(FLayout.CellsPerPage, 1));
+    const int clock = FTiles.ClockButton;
+    const QRect cell = FLayout.CalcRect(clock % std::max(FLayout.CellsPerPage, 1));
     FClockLayer.Bitmap.SetSize(cell.width(), cell.height());
     const QDateTime now = FServices.Clock.Now();
     PaintClock(FClockLayer.Bitmap, FClockFace, now.time(), now.date().day(), FSettings.IconSize);
+    // The hovered clock: its picture goes into its slot and the enlarged hover picture shows it.
+    if (FFloatLayer.Visible && FFloatLayer.Tag == 0 && FFloatButton == clock && clock < FIcons.Count()
+        && !(FPointer && FPointer->Dragging)) {
+        TBitmap32& picture = FIcons.GetBitmap(clock);
+        picture.SetSize(FClockLayer.Bitmap.Width(), FClockLayer.Bitmap.Height());
+        std::copy_n(FClockLayer.Bitmap.Bits(), FClockLayer.Bitmap.PixelCount(), picture.Bits());
+        MakeHover(clock % std::max(FLayout.CellsPerPage, 1),
+            FLayout.WindowToBitmap(FWindow->mapFromGlobal(FServices.Input.PointerPos()), WindowSize()));
+    }
     ShowPicture();
 }
 

@@ -567,6 +567,8 @@ TEST_F(QuillbarTest, DetachedClockLeavesItsPictureInItsSlot)
     ASSERT_EQ(bar->Tiles().ClockButton, 2);
     bar->ButtonImage(2).SetSize(1, 1);
     bar->Timer3Timer();
+    // Not hovered: the slot keeps its placeholder, the layer shows the clock.
+    EXPECT_EQ(bar->Icons().GetBitmap(2).Width(), 1);
 
     bar->DetachClock(1); // not the clock
     EXPECT_EQ(bar->Icons().GetBitmap(2).Width(), 1);
@@ -575,6 +577,26 @@ TEST_F(QuillbarTest, DetachedClockLeavesItsPictureInItsSlot)
     ASSERT_EQ(picture.Width(), bar->Layout().IconW);
     // The face's white middle, the clock's own pixels.
     EXPECT_EQ(AlphaOf(picture.Pixel(picture.Width() / 2, picture.Height() / 4)), 255);
+    CloseAndFinish(*bar);
+}
+
+// The hovered clock shows enlarged: each tick puts its picture into the hover layer.
+TEST_F(QuillbarTest, HoveredClockShowsEnlargedAndTicking)
+{
+    Exe.Write(QStringLiteral("IconList.ini"), "[3]\r\nType=Exec\r\nPath=AnalogClock\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    bar->ButtonImage(2).SetSize(1, 1);
+    const QPoint cell(16 + 2 * 36 + 18, 18);
+    Input.Pointer = bar->Window()->mapToGlobal(cell);
+    QTest::mouseMove(bar->Window(), cell);
+    ASSERT_EQ(bar->Pointer().HoverCell, 2);
+    bar->Timer3Timer();
+    ASSERT_TRUE(bar->FloatLayer().Visible);
+    const TBitmap32 first = bar->FloatLayer().Bitmap;
+    EXPECT_GT(first.Width(), bar->Layout().IconW); // enlarged
+    Clock.Advance(60000); // the minute hand moves
+    bar->Timer3Timer();
+    EXPECT_NE(bar->FloatLayer().Bitmap, first);
     CloseAndFinish(*bar);
 }
 
