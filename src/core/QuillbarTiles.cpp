@@ -148,6 +148,7 @@ void TQuillbar1::LiveTilesTick()
     in.CellsPerPage = FLayout.CellsPerPage;
     in.SlidOut = FDocking.SlidOut;
     in.Dragging = FPointer && FPointer->Dragging;
+    in.DraggedButton = in.Dragging ? FPointer->DragSource : -1;
     in.Second = FServices.Clock.Now().time().second();
     in.IconW = FLayout.IconW;
     const int countDown = FTiles.CountDownButton;

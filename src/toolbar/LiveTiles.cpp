@@ -54,8 +54,12 @@ void TLiveTiles::Tick(const TLiveTickInput& in)
         ranDown = CountDownValue == 0;
     }
 
-    const bool clockShown = !in.SlidOut && OnShownPage(in.Tiles.ClockButton, in);
-    const bool countDownShown = OnShownPage(in.Tiles.CountDownButton, in) && CountDownValue >= 0;
+    // A dragged tile's slot stays empty until the drop; the tile itself goes on running.
+    const bool countDownDragged = in.Dragging && in.DraggedButton == in.Tiles.CountDownButton;
+    const bool clockShown = !in.SlidOut && OnShownPage(in.Tiles.ClockButton, in)
+        && !(in.Dragging && in.DraggedButton == in.Tiles.ClockButton);
+    const bool countDownShown
+        = OnShownPage(in.Tiles.CountDownButton, in) && CountDownValue >= 0 && !countDownDragged;
     if (clockShown)
         FHost.PaintClockLayer();
 
@@ -86,7 +90,8 @@ void TLiveTiles::Tick(const TLiveTickInput& in)
         FHost.PlayTimeIsUp();
     }
 
-    if (in.Tiles.CountDownButton >= 0 && CountDownValue < 0 && in.CountDownPictureWidth != in.IconW)
+    if (in.Tiles.CountDownButton >= 0 && CountDownValue < 0 && in.CountDownPictureWidth != in.IconW
+        && !countDownDragged)
         FHost.PaintCountDownTile();
 }
 

@@ -36,6 +36,7 @@ struct TLiveTickInput {
     int CellsPerPage = 1;
     bool SlidOut = false;
     bool Dragging = false;
+    int DraggedButton = -1; // the button being dragged: its slot is empty until the drop
     int Second = 0; // of the current minute
     int IconW = 32;
     int CountDownPictureWidth = 0;

@@ -199,6 +199,24 @@ TEST(LiveTiles, ClockLayerIsPaintedEverySecondOnlyWhileItsPageIsShownAndTheBarIs
     EXPECT_EQ(t.Run(3), "");
 }
 
+TEST(LiveTiles, ADraggedTileRunsOnWithoutPaintingIntoItsEmptySlot)
+{
+    TTiles t;
+    t.In.Tiles.CountDownButton = 4;
+    t.In.Tiles.ClockButton = 5;
+    t.Live.TilesFound(t.In.Tiles, QStringLiteral("2"));
+    t.Live.CountDownClick(QStringLiteral("3"));
+    t.In.Dragging = true;
+    t.In.DraggedButton = 4;
+    EXPECT_EQ(t.Run(3), "CCCT"); // the clock, and the countdown rings from the drag
+    t.In.CountDownPictureWidth = 1; // the emptied slot
+    EXPECT_EQ(t.Run(1), "C");
+    t.In.DraggedButton = 5;
+    EXPECT_EQ(t.Run(1), "D"); // the stopped countdown at the icon size again; no clock
+    t.In.Dragging = false;
+    EXPECT_EQ(t.Run(1), "CD");
+}
+
 TEST(LiveTiles, APageWithoutLiveTilesDrawsNothing)
 {
     TTiles t;
