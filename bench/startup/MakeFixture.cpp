@@ -72,6 +72,7 @@ void PaintIcon(TBitmap32& icon, int index)
 struct TFixtureOptions {
     QString DataDir;
     bool SettingsOnly = false;
+    bool Clock = false; // a clock tile on the first page
     QList<std::array<QString, 3>> Extra; // section, key, value
 };
 
@@ -106,6 +107,13 @@ void WriteFixture(const TFixtureOptions& options)
         entry.Params = QStringLiteral("--page=%1").arg(i / (KRows * KCols) + 1);
         entry.Hint = QStringLiteral("Button %1").arg(i + 1);
     }
+    if (options.Clock) {
+        // The clock tile on the first page, its picture the 1 x 1 placeholder the menu gives it.
+        buttons[2].Path = QStringLiteral("AnalogClock");
+        buttons[2].Params.clear();
+        icons.GetBitmap(2).SetSize(1, 1);
+        icons.WriteMaps(QDir(dataDir).filePath(KBitmapsStream));
+    }
     SaveButtonList(dataDir, buttons);
 }
 
@@ -124,6 +132,8 @@ int main(int argc, char** argv)
             options.DataDir = arg;
         else if (arg == QLatin1String("--settings-only"))
             options.SettingsOnly = true;
+        else if (arg == QLatin1String("--clock"))
+            options.Clock = true;
         else if (slash > 0 && equals > slash + 1)
             options.Extra.append(
                 { arg.left(slash), arg.mid(slash + 1, equals - slash - 1), arg.mid(equals + 1) });
@@ -131,8 +141,8 @@ int main(int argc, char** argv)
             usage = true;
     }
     if (usage) {
-        std::fprintf(
-            stderr, "usage: qb-startup-fixture <data folder> [--settings-only] [Section/Key=Value...]\n");
+        std::fprintf(stderr,
+            "usage: qb-startup-fixture <data folder> [--settings-only] [--clock] [Section/Key=Value...]\n");
         return 2;
     }
     try {

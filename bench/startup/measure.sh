@@ -10,13 +10,14 @@
 # bench/qb-firstframe, bench/qb-startup-fixture:
 #   cmake --build <build> --target quillbar quillbar_beside_folders qb-floor qb-floor-libs \
 #     qb-firstframe qb-startup-fixture
-# Settings (environment): RUNS=10 starts per program, IDLE_RUNS=3 idle measurements of floor and
-# bar of IDLE_S=30 seconds each, SETTLE_MS=2000, VARIANTS (default all):
+# Settings (environment): RUNS=10 starts per program, IDLE_RUNS=3 idle measurements of floor, bar
+# and bar-clock of IDLE_S=30 seconds each, SETTLE_MS=2000, VARIANTS (default all):
 #   floor        the bare window
 #   bar          the bar with the data above
 #   floor-libs   the bare window, loading every shared library the bar loads at start
 #   bar-noicons  the bar without "Bitmaps.Stream" and "IconList.ini" (blank buttons)
 #   bar-silent   the bar with sound cues off ([Misc] SoundOn=0)
+#   bar-clock    the bar with a clock tile on its first page (the one-second tick paints it)
 # The last three only take the bar's cost apart; the goals compare bar with floor.
 #
 # How it measures (the same for every program, so the ratio is fair):
@@ -61,7 +62,7 @@ RUNS=${RUNS:-10}
 IDLE_RUNS=${IDLE_RUNS:-3}
 IDLE_S=${IDLE_S:-30}
 SETTLE_MS=${SETTLE_MS:-2000}
-VARIANTS=${VARIANTS:-floor bar floor-libs bar-noicons bar-silent}
+VARIANTS=${VARIANTS:-floor bar floor-libs bar-noicons bar-silent bar-clock}
 
 for tool in bin/quillbar bench/qb-floor bench/qb-floor-libs bench/qb-firstframe bench/qb-startup-fixture; do
   if [ ! -x "$build/$tool" ]; then
@@ -115,6 +116,7 @@ for variant in $VARIANTS; do
     bar) install_bar bar ;;
     bar-noicons) install_bar bar-noicons --settings-only ;;
     bar-silent) install_bar bar-silent Misc/SoundOn=0 ;;
+    bar-clock) install_bar bar-clock --clock ;;
     *) echo "measure: unknown variant $variant" >&2; exit 2 ;;
   esac
 done
@@ -147,7 +149,7 @@ for i in $(seq "$RUNS"); do
   for variant in $VARIANTS; do run "$variant" start --settle "$SETTLE_MS"; done
 done
 for i in $(seq "$IDLE_RUNS"); do
-  for variant in floor bar; do
+  for variant in floor bar bar-clock; do
     case " $VARIANTS " in *" $variant "*) run "$variant" idle --settle $((SETTLE_MS + 3000)) --idle $((IDLE_S * 1000)) ;; esac
   done
 done

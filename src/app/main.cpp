@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxIconSource.h"
 #include "platform/linux/LinuxInput.h"
 #include "platform/linux/LinuxPower.h"
+#include "platform/linux/LinuxSensors.h"
 #include "platform/linux/LinuxSession.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxSound.h"
@@ -115,8 +116,9 @@ int main(int argc, char** argv)
         qb::TNetPictureFetch pictures;
         qb::LinuxBrightness brightness;
         qb::QtScreenCapture capture;
+        qb::LinuxSensors sensors;
         const qb::TBarServices services { clock, sound, hotKeys, session, shell, power, display, windows,
-            input, icons, pictures, &brightness, &capture };
+            input, icons, pictures, &brightness, &capture, &sensors, qb::MountedDriveSpace };
 
         qb::TQuillbar1 bar(services, { programFile });
         QObject::connect(&bar, &qb::TQuillbar1::Finished, &app, &QCoreApplication::quit);

@@ -10,12 +10,14 @@
 #include "platform/IDisplay.h"
 #include "platform/IHotKeys.h"
 #include "platform/IInput.h"
+#include "platform/ISensors.h"
 #include "platform/ISession.h"
 #include "platform/IShell.h"
 #include "raster/Round.h"
 #include "storage/Language.h"
 #include "storage/SettingsAccess.h"
 #include "toolbar/Fade.h"
+#include "toolbar/HintWindow.h"
 #include "toolbar/Markers.h"
 #include "toolbar/OverlayWindow.h"
 #include "tools/ToolWindows.h"
@@ -76,6 +78,9 @@ TQuillbar1::TQuillbar1(const TBarServices& services, TProgramFile program)
     connect(&FTimer2, &QTimer::timeout, this, &TQuillbar1::Timer2Timer);
     connect(&FTimer3, &QTimer::timeout, this, &TQuillbar1::Timer3Timer);
     connect(&FIconTimer, &QTimer::timeout, this, &TQuillbar1::IconAnimationTick);
+    FHintTimer.setInterval(FHintPause);
+    connect(&FHintTimer, &QTimer::timeout, this, &TQuillbar1::HintTimerTimer);
+    CreateLiveTiles();
     FLabelTimer.setSingleShot(true);
     connect(&FLabelTimer, &QTimer::timeout, this, [this] {
         if (FState.Closing || FSettings.FontSize <= 0 || FTextLater)
@@ -366,6 +371,8 @@ void TQuillbar1::Finish()
     FRubberTimer.stop();
     FLabelTimer.stop();
     FIconTimer.stop();
+    StopHintTimer();
+    HideHint();
     if (FTickDuties.KeepAwake)
         FServices.Display.SetKeepAwake(false);
 
@@ -475,6 +482,9 @@ TPageState TQuillbar1::PageState() const
         state.WavButton = FLauncher->WavButton();
     }
     state.WeatherData = FWeatherData;
+    state.BatteryButton = FTiles.BatteryButton;
+    state.PaintBattery = [percent = FLive->BatteryPercent, mains = FLive->OnMains](
+                             TBitmap32& picture) { PaintBattery(picture, percent, mains, ChargeGlyph()); };
     state.FloatTag = FFloatLayer.Tag;
     return state;
 }
@@ -487,8 +497,9 @@ void TQuillbar1::MakeMarkers()
 
 void TQuillbar1::ShowPicture()
 {
-    ComposeBar(
-        FComposed, FFormColor, FDisplay32, FSettings.FontSize > 0 ? &FLabelLayer : nullptr, { &FFloatLayer });
+    PlaceClockLayer();
+    ComposeBar(FComposed, FFormColor, FDisplay32, FSettings.FontSize > 0 ? &FLabelLayer : nullptr,
+        { &FClockLayer, &FFloatLayer });
     FWindow->SetPicture(FComposed.ToImage());
     FWindow->SetPictureAlignment(FDocking.SlideAlignment(), FDocking.SlideRect.size());
 }

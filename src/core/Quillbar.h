@@ -20,13 +20,16 @@
 #include "toolbar/BarLayers.h"
 #include "toolbar/BarWindow.h"
 #include "toolbar/Docking.h"
+#include "toolbar/Hints.h"
 #include "toolbar/HotKeys.h"
 #include "toolbar/KeyInput.h"
 #include "toolbar/Layout.h"
+#include "toolbar/LiveTiles.h"
 #include "toolbar/PageRender.h"
 #include "toolbar/PointerInput.h"
 #include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
+#include "toolbar/TilePainters.h"
 
 #include <QIcon>
 #include <QObject>
@@ -51,6 +54,7 @@ class IPictureFetch;
 class IInput;
 class IPower;
 class IScreenCapture;
+class ISensors;
 class ISession;
 class IShell;
 class ISound;
@@ -72,6 +76,10 @@ struct TBarServices {
     IBrightness* Brightness = nullptr;
     // Null: the screen cannot be read.
     IScreenCapture* Capture = nullptr;
+    // Null: no battery and no GPU temperature.
+    ISensors* Sensors = nullptr;
+    // The space of a drive mounted at a folder, for the hints; null: none shown.
+    std::function<std::optional<TDriveSpace>(const QString&)> DriveSpace = nullptr;
 };
 
 // Where the program file lies and where a non-portable copy keeps its data.
@@ -94,13 +102,15 @@ class TOverlay1;
 class TBarDrop;
 class TMenuHostAdapter;
 class TToolWindows;
+class TQuillbarHintWindow;
 
 class TQuillbar1 final : public QObject,
                          public ISettingsHost,
                          public IBarWindowEvents,
                          public ILaunchHost,
                          public IPointerHost,
-                         public IHotKeyHost {
+                         public IHotKeyHost,
+                         public ILiveTileHost {
     Q_OBJECT
 public:
     TQuillbar1(const TBarServices& services, TProgramFile program);
@@ -245,11 +255,11 @@ public:
     void CancelMenu() override;
     void SetMenuAutoPopup(bool allowed) override { FMenuAutoPopup = allowed; }
     void SetModified() override { FState.Modified = true; }
-    void HideHint() override { }
-    void StopHintTimer() override { }
-    void RestartHintTimer(bool) override { }
+    void HideHint() override;
+    void StopHintTimer() override;
+    void RestartHintTimer(bool run) override;
     void ResetHintColour() override { }
-    void SetHintPause(int) override { }
+    void SetHintPause(int ms) override;
     void HideFloatLayer() override;
     void ShowFloatLayer() override { FFloatLayer.Visible = true; }
     void ShowHoverLayer(int cell, QPoint bitmapPoint) override;
@@ -277,9 +287,24 @@ public:
     void StartResize(int corner) override;
     void FollowPointer(QPoint screenPos, const TShiftState& keys) override;
     void EndMoveLoop() override;
-    void DetachClock(int) override { }
+    void DetachClock(int button) override;
     void ScanSpecialPositions() override;
     const TSpecialTiles& Tiles() const { return FTiles; }
+    const TLiveTiles& LiveTiles() const { return *FLive; }
+    // The hint window; null until a hint was first shown.
+    TQuillbarHintWindow* HintWindow() const { return FHintWindow.get(); }
+    // The hint timer's tick: shows the hint of the button under the pointer, or hides it.
+    void HintTimerTimer();
+    bool HintTimerRunning() const { return FHintTimer.isActive(); }
+
+    // ILiveTileHost
+    void PaintClockLayer() override;
+    void PaintCountDownTile() override;
+    void PaintGpuTile(int celsius) override;
+    void Redraw() override { DrawBank(QString()); }
+    void PlayTimeIsUp() override;
+    // ILaunchHost: a click on the countdown.
+    void CountDownClick() override;
     void SoundButtonsSwapped(int a, int b) override;
     void StopButtonSounds() override;
 
@@ -400,6 +425,22 @@ private:
 
     TTickDuties FTickDuties;
     TSpecialTiles FTiles;
+    std::unique_ptr<ISensors> FNoSensors; // stands in when the desktop has no sensors
+    std::unique_ptr<TLiveTiles> FLive;
+    TClockFaceCache FClockFace;
+    TBitmapLayer FClockLayer; // the clock over its cell while its page is shown
+    int FClockDetached = -1; // the clock's button while it is dragged: its layer stays hidden
+    // Places the clock layer over its cell and shows it while its page is shown.
+    void PlaceClockLayer();
+    // The live tiles (QuillbarTiles.cpp): made with the bar; the one-second tick's part.
+    void CreateLiveTiles();
+    void LiveTilesTick();
+    // Shows `text` in the hint window with its top-left corner at `topLeft` (screen pixels).
+    void ShowHintAt(QPoint topLeft, const QString& text, TColor32 colour);
+    TColor32 HintTextColour() const;
+    std::unique_ptr<TQuillbarHintWindow> FHintWindow;
+    QTimer FHintTimer;
+    int FHintPause = 750;
     QTimer FLabelTimer; // repaints the label layer once the page has been drawn
     TBitmap32 FDisplay32; // the page
     TBitmap32 FLabelLayer; // button labels, below the float layer

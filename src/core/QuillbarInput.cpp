@@ -15,7 +15,6 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QToolTip>
 
 namespace qb {
 
@@ -352,10 +351,12 @@ void TQuillbar1::FollowResize(QPoint pointer, bool alt)
     FLayout.Zoom = result->Zoom;
     FSettings.Zoom = float(result->Zoom);
     // The zoom percentage follows the pointer while the button is held.
-    if (FServices.Input.State().LeftButton)
-        QToolTip::showText(pointer + QPoint(0, 8), result->ZoomText, FWindow.get());
-    else
-        QToolTip::hideText();
+    if (FServices.Input.State().LeftButton) {
+        ShowHintAt(pointer + QPoint(0, 8), result->ZoomText, HintTextColour());
+    } else {
+        StopHintTimer();
+        HideHint();
+    }
 }
 
 void TQuillbar1::EndMoveLoop()
@@ -363,7 +364,7 @@ void TQuillbar1::EndMoveLoop()
     if (FDragKind == TDragKind::None)
         return;
     FDragKind = TDragKind::None;
-    QToolTip::hideText();
+    HideHint();
     bool moved = false;
     const QRect rect = FLayout.EndMove(FWindow->geometry(), MonitorList(), &moved);
     PlaceBar(rect);
@@ -377,12 +378,6 @@ void TQuillbar1::EndMoveLoop()
 }
 
 // --- live tiles and sounds
-
-void TQuillbar1::ScanSpecialPositions()
-{
-    FTiles = FindSpecialTiles(std::span<const TButtonEntry>(FButtons.constData(), FButtons.size()));
-    // The countdown tile's start value and picture come with the live tiles' painters.
-}
 
 void TQuillbar1::SoundButtonsSwapped(int a, int b)
 {

@@ -237,6 +237,7 @@ void TQuillbar1::Timer3Timer()
         FCurPage = qb::NextPage(FCurPage, FSettings.Banks);
         DrawBank(QStringLiteral("LTING"));
     }
+    LiveTilesTick();
 }
 
 void TQuillbar1::Timer2Timer()

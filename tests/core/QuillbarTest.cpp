@@ -11,6 +11,7 @@
 #include "platform/fake/FakeIconSource.h"
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakePower.h"
+#include "platform/fake/FakeSensors.h"
 #include "platform/fake/FakeShell.h"
 #include "platform/fake/FakeSound.h"
 #include "raster/Bmp.h"
@@ -19,6 +20,7 @@
 #include "storage/Language.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
+#include "toolbar/HintWindow.h"
 #include "toolbar/IconAnimation.h"
 
 #include <QDir>
@@ -91,6 +93,7 @@ protected:
     FakeInput Input;
     FakeIconSource Icons;
     FakePictureFetch Pictures;
+    FakeSensors Sensors;
     TBarServices Services { Clock, Sound, HotKeys, Session, Shell, Power, Display, Windows, Input, Icons,
         Pictures };
 };
@@ -519,6 +522,122 @@ TEST_F(QuillbarTest, OneSecondTickAsksOnlyWhatThatSecondNeeds)
     Input.HeldKeys.clear();
 }
 
+// The live tiles on the one-second tick: the battery is read on the tenth seconds, a countdown
+// found on the page starts paused, runs after a click and rings once at its end.
+TEST_F(QuillbarTest, OneSecondTickRunsTheLiveTiles)
+{
+    Exe.Write(QStringLiteral("IconList.ini"),
+        "[1]\r\nType=Exec\r\nPath=BattPower\r\n[2]\r\nType=Exec\r\nPath=CountDown\r\nParams=3\r\n");
+    Sensors.BatteryValue = TBatteryState { 40, false, false };
+    Services.Sensors = &Sensors;
+    Clock.SetNow(QDateTime(QDate(2026, 1, 5), QTime(12, 0, 0)));
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
+    EXPECT_EQ(bar->LiveTiles().CountDownValue, -3);
+    EXPECT_EQ(bar->Icons().GetBitmap(1).Width(), bar->Layout().IconW); // painted paused
+    EXPECT_EQ(Sensors.BatteryReads, 1); // asked when the tile was found
+
+    bar->Timer3Timer();
+    EXPECT_EQ(Sensors.BatteryReads, 2);
+    EXPECT_EQ(bar->LiveTiles().BatteryPercent, 40);
+
+    bar->CountDownClick();
+    EXPECT_EQ(bar->LiveTiles().CountDownValue, 3);
+    const QImage paused = bar->Icons().GetBitmap(1).ToImage();
+    Sound.Played.clear();
+    for (int i = 0; i < 5; ++i) {
+        Clock.Advance(1000);
+        bar->Timer3Timer();
+        if (i == 0) {
+            EXPECT_NE(bar->Icons().GetBitmap(1).ToImage(), paused)
+                << "the running countdown was not repainted";
+        }
+    }
+    EXPECT_EQ(bar->LiveTiles().CountDownValue, -1);
+    EXPECT_TRUE(test::WaitFor([&] { return Sound.Played.count(QStringLiteral(":/sounds/LTING.wav")) >= 1; }));
+    EXPECT_EQ(Sound.Played.count(QStringLiteral(":/sounds/LTING.wav")), 1);
+    EXPECT_EQ(Sensors.BatteryReads, 2); // not before the next tenth second
+    CloseAndFinish(*bar);
+}
+
+// A clock that is dragged away or deleted takes its last picture along into its image slot (its
+// own picture is a placeholder while the layer shows the clock).
+TEST_F(QuillbarTest, DetachedClockLeavesItsPictureInItsSlot)
+{
+    Exe.Write(QStringLiteral("IconList.ini"), "[3]\r\nType=Exec\r\nPath=AnalogClock\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
+    ASSERT_EQ(bar->Tiles().ClockButton, 2);
+    bar->ButtonImage(2).SetSize(1, 1);
+    bar->Timer3Timer();
+    // Not hovered: the slot keeps its placeholder, the layer shows the clock.
+    EXPECT_EQ(bar->Icons().GetBitmap(2).Width(), 1);
+
+    bar->DetachClock(1); // not the clock
+    EXPECT_EQ(bar->Icons().GetBitmap(2).Width(), 1);
+    bar->DetachClock(2);
+    const TBitmap32& picture = bar->Icons().GetBitmap(2);
+    ASSERT_EQ(picture.Width(), bar->Layout().IconW);
+    // The face's white middle, the clock's own pixels.
+    EXPECT_EQ(AlphaOf(picture.Pixel(picture.Width() / 2, picture.Height() / 4)), 255);
+    CloseAndFinish(*bar);
+}
+
+// The hovered clock shows enlarged: each tick puts its picture into the hover layer.
+TEST_F(QuillbarTest, HoveredClockShowsEnlargedAndTicking)
+{
+    Exe.Write(QStringLiteral("IconList.ini"), "[3]\r\nType=Exec\r\nPath=AnalogClock\r\n");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    bar->ButtonImage(2).SetSize(1, 1);
+    const QPoint cell(16 + 2 * 36 + 18, 18);
+    Input.Pointer = bar->Window()->mapToGlobal(cell);
+    QTest::mouseMove(bar->Window(), cell);
+    ASSERT_EQ(bar->Pointer().HoverCell, 2);
+    bar->Timer3Timer();
+    ASSERT_TRUE(bar->FloatLayer().Visible);
+    const TBitmap32 first = bar->FloatLayer().Bitmap;
+    EXPECT_GT(first.Width(), bar->Layout().IconW); // enlarged
+    Clock.Advance(60000); // the minute hand moves
+    bar->Timer3Timer();
+    EXPECT_NE(bar->FloatLayer().Bitmap, first);
+    CloseAndFinish(*bar);
+}
+
+// The hint: the pointer comes to rest on a button, the timer's tick shows the button's hint in
+// the bar's hint window, the next tick hides it; with Caps Lock on it shows the raw entry.
+TEST_F(QuillbarTest, PointerRestingOnAButtonShowsItsHint)
+{
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\n");
+    bar->Buttons()[3].BType = QStringLiteral("Exec");
+    bar->Buttons()[3].Path = QStringLiteral("/bin/true");
+    bar->Buttons()[3].Hint = QStringLiteral("Three");
+    const QPoint cell(16 + 3 * 36 + 18, 18);
+    Input.Pointer = bar->Window()->mapToGlobal(cell);
+    QTest::mouseMove(bar->Window(), cell);
+    ASSERT_TRUE(bar->HintTimerRunning());
+
+    bar->HintTimerTimer();
+    ASSERT_NE(bar->HintWindow(), nullptr);
+    EXPECT_TRUE(bar->HintWindow()->isVisible());
+    EXPECT_EQ(bar->HintWindow()->Text(), QStringLiteral("Three"));
+    EXPECT_FALSE(bar->HintWindow()->isActiveWindow());
+    EXPECT_TRUE(bar->HintTimerRunning()); // to hide it
+    bar->HintTimerTimer();
+    EXPECT_FALSE(bar->HintWindow()->isVisible());
+    EXPECT_FALSE(bar->HintTimerRunning());
+
+    Input.Held.CapsLockOn = true;
+    bar->HintTimerTimer();
+    EXPECT_EQ(bar->HintWindow()->Text(), QStringLiteral("/bin/true\u00A6Three"));
+    Input.Held.CapsLockOn = false;
+
+    // Leaving the bar hides the hint.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar->Window(), &leave);
+    EXPECT_FALSE(bar->HintWindow()->isVisible());
+    CloseAndFinish(*bar);
+}
+
 // Once shutdown has begun, "Save" and "Reload" find no settings store and do nothing.
 TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
 {
@@ -768,9 +887,16 @@ TEST_F(QuillbarTest, ResizedToTheSmallestTheBarStaysSmall)
     ASSERT_EQ(bar->Window()->width(), 306);
     const QRect full = bar->Window()->geometry();
     bar->StartResize(CornerBottomLeft);
+    Input.Held.LeftButton = true;
     bar->FollowPointer(full.bottomRight() + QPoint(-10, 0), {});
     EXPECT_EQ(bar->Window()->width(), 76);
+    // The zoom shows in the bar's hint window while the button is held.
+    ASSERT_NE(bar->HintWindow(), nullptr);
+    EXPECT_TRUE(bar->HintWindow()->isVisible());
+    EXPECT_EQ(bar->HintWindow()->Text(), QStringLiteral("25%"));
+    Input.Held.LeftButton = false;
     bar->EndMoveLoop();
+    EXPECT_FALSE(bar->HintWindow()->isVisible());
     EXPECT_EQ(bar->Window()->width(), 76);
     EXPECT_GE(bar->Settings().Zoom, 0.25f);
     EXPECT_LT(bar->Settings().Zoom, 0.26f);

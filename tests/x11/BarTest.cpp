@@ -7,8 +7,11 @@
 #include "support/RunningBar.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
+#include "toolbar/Hints.h"
+#include "toolbar/Layout.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -92,12 +95,13 @@ protected:
         Buttons = buttons;
     }
 
-    void Start()
+    // `width`: the bar's width with its settings (304 for 2 x 8 icons of 32 pixels).
+    void Start(int width = 304)
     {
         Xdotool({ QStringLiteral("mousemove"), QStringLiteral("10"),
             QStringLiteral("900") }); // away from the bar
         ASSERT_TRUE(Bar.Start()) << Bar.StandardError().toStdString();
-        ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().width() == 304; })) << "bar not placed";
+        ASSERT_TRUE(test::WaitFor([&] { return Bar.Geometry().width() == width; })) << "bar not placed";
         // Settled: the same place for a while, as a user would see it before clicking.
         QRect last = Bar.Geometry();
         int stable = 0;
@@ -615,6 +619,129 @@ TEST_F(BarTest, GlassySkinShowsTheDesktopUnderTheBar)
     }
     EXPECT_EQ(seen.size(), 2); // both colours of the pattern were compared
     EXPECT_EQ(Bar.Stop(), 0);
+}
+
+// The hint window: shown by the bar's own timer when the pointer rests on a button, below the
+// pointer, sized for the button's text, without taking the focus; hidden again after a while.
+TEST_F(BarTest, RestingThePointerOnAButtonShowsItsHintBelowThePointer)
+{
+    Prepare({});
+    Buttons[3].Hint = QStringLiteral("Tea timer\r\nthree minutes");
+    SaveButtonList(Dir.Path(), Buttons);
+    Start();
+    const QString focusBefore
+        = test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
+
+    MoveTo(CellCentre(3));
+    const QPoint pointer = Origin + CellCentre(3);
+    QString hint;
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            hint = test::OutputOf(QStringLiteral("xdotool"),
+                { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Quillbar hint$") });
+            return !hint.isEmpty();
+        },
+        5000))
+        << "no hint window";
+    const QStringList shell = test::OutputOf(QStringLiteral("xdotool"),
+        { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+            hint.section(QLatin1Char('\n'), 0, 0) })
+                                  .split(QLatin1Char('\n'));
+    QRect geometry;
+    for (const QString& line : shell) {
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QLatin1String("X=")))
+            geometry.moveLeft(value);
+        else if (line.startsWith(QLatin1String("Y=")))
+            geometry.moveTop(value);
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            geometry.setWidth(value);
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            geometry.setHeight(value);
+    }
+    // Two lines of the hint font, with its margins, 18 pixels below the pointer.
+    const QSize expected = CalcHintRect(ScreenRect().width(), Buttons[3].Hint, HintFont());
+    EXPECT_EQ(geometry.size(), expected);
+    EXPECT_GT(expected.height(), 2 * 12);
+    EXPECT_EQ(geometry.topLeft(), pointer + QPoint(0, 18))
+        << "pointer at " << pointer.x() << "," << pointer.y();
+
+    // Dark text on the hint's light ground is what the user sees there.
+    const QImage shot = Screen().copy(geometry);
+    int dark = 0;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x)
+            dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+    EXPECT_GT(dark, 30);
+    if (const char* keep = std::getenv("QUILLBAR_TEST_SCREENSHOT"))
+        Screen().save(QString::fromLocal8Bit(keep));
+
+    // The focus stayed where it was, and the hint goes after five seconds.
+    EXPECT_EQ(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }), focusBefore);
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            return test::OutputOf(QStringLiteral("xdotool"),
+                { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Quillbar hint$") })
+                .isEmpty();
+        },
+        8000));
+}
+
+// The live tiles in the running bar: the clock's second hand moves every second over its cell
+// (icons of 48 pixels: smaller clocks have none), and the countdown starts with a click, counts
+// down on the screen and stops at 0:00.
+TEST_F(BarTest, ClockTicksAndCountDownRunsOnTheShownPage)
+{
+    Prepare("[Size]\r\nIconSize=4\r\n");
+    Buttons[2].Path = QStringLiteral("AnalogClock");
+    Buttons[2].Hint.clear();
+    Buttons[5].Path = QStringLiteral("CountDown");
+    Buttons[5].Params = QStringLiteral("3");
+    SaveButtonList(Dir.Path(), Buttons);
+    TSettings settings;
+    settings.IconSize = 4;
+    TLayout layout;
+    layout.NewSize(settings);
+    Start(layout.BarW);
+    const auto CellCentre = [&](int cell) { return layout.CalcRect(cell).center(); };
+
+    const auto cellPicture = [&](int cell) {
+        const QPoint centre = Origin + CellCentre(cell);
+        return Screen().copy(QRect(centre - QPoint(16, 16), QSize(32, 32)));
+    };
+    // The clock face, not the button's own colour, and a new picture within two seconds.
+    ASSERT_TRUE(
+        test::WaitFor([&] { return cellPicture(2).pixel(16, 2) != (IconColour(2) | 0xFF000000u); }, 3000));
+    const QImage clock = cellPicture(2);
+    EXPECT_TRUE(test::WaitFor([&] { return cellPicture(2) != clock; }, 2500)) << "the clock stands still";
+
+    // The countdown shows its full time, paused: the same picture over a second and more.
+    MoveTo(QPoint(-40, 100)); // off the bar: no hover picture over the cells
+    const QImage paused = cellPicture(5);
+    EXPECT_FALSE(test::WaitFor([&] { return cellPicture(5) != paused; }, 1500));
+    MoveTo(CellCentre(5));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    MoveTo(QPoint(-40, 100));
+    EXPECT_TRUE(test::WaitFor([&] { return cellPicture(5) != paused; }, 2500))
+        << "the countdown did not start";
+    if (const char* keep = std::getenv("QUILLBAR_TEST_SCREENSHOT"))
+        Screen().save(QString::fromLocal8Bit(keep));
+    // Three seconds later it stands at 0:00 and stays (unchanged for longer than a tick).
+    QImage last = cellPicture(5);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            const QImage now = cellPicture(5);
+            if (now != last)
+                unchanged.restart();
+            last = now;
+            return unchanged.elapsed() > 2500;
+        },
+        9000));
+    EXPECT_NE(last, paused);
 }
 
 } // namespace
