@@ -26,6 +26,7 @@
 #include "toolbar/PointerInput.h"
 #include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
+#include "weather/Weather.h"
 
 #include <QIcon>
 #include <QObject>
@@ -85,6 +86,7 @@ QIcon ProgramIcon();
 
 class TPopups;
 class TBarPopupHost;
+struct TBarWeb;
 
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
@@ -172,6 +174,9 @@ public:
     const TMenuTree& MenuTree() const { return FMenuTree; }
     // Opens the context menu for CurButton at `screenPos` (a right click's release).
     void PopupMenu(QPoint screenPos);
+    // The newest version named by the maker's site, "Unknown" when the check found none; empty
+    // before it ended or when it is off.
+    QString RemoteVersion() const;
     // The notification-area icon; null until it was first asked for.
     QSystemTrayIcon* TrayIcon() const { return FTrayIcon.get(); }
 
@@ -201,6 +206,9 @@ public:
     QList<TMonitorArea> Monitors() const override;
     void After(int ms, std::function<void()> step) override;
     void ShowBox(TToolBox box) override;
+    bool WeatherRunning() const override;
+    void WeatherRefresh() override { RequestWeatherRefresh(); }
+    void PushClipboard(const QString& params) override;
     // Shows a popup from a popup parameter string (every feature's notifications come here).
     void SendPopup(const QString& params, QChar separator) override;
     // The popups; null before the start-up sequence.
@@ -329,13 +337,20 @@ private:
     void MenuClosed();
 
     // Steps of the start-up and shutdown sequences whose subsystems the bar does not have yet:
-    // there is no skin or language support, call monitor or update check.
+    // there is no skin or language support or call monitor.
     // Each does nothing until its subsystem comes; the order of the sequences is already the
     // one they take their place in.
     void LoadSkin() { }
     void LoadLanguage() { }
     void TryFritzConnect() { }
-    void StartUpdateCheck() { }
+    // The web side (QuillbarWeb.cpp): the weather worker and the time signal from the
+    // one-second tick, push forwarding, the update check.
+    void StartUpdateCheck();
+    TBarWeb& Web();
+    void WebTick();
+    void StartWeather(const QDateTime& now);
+    void WeatherDone(const TWeatherOutcome& outcome);
+    void CloseWeb();
     // Popups and clipboard texts over the network (QuillbarNetwork.cpp): the socket opens on
     // the UDPPort setting at start-up and closes at shutdown.
     void OpenUdp();
@@ -391,7 +406,8 @@ private:
     TBitmap32 FBackgroundImage;
     TBitmap32 FSwitcherImage;
     TColor32 FFormColor = 0;
-    QStringList FWeatherData = QStringList(8, QString());
+    QStringList FWeatherData = QStringList(KWeatherSlots, QString());
+    std::unique_ptr<TBarWeb> FWeb;
     int FCurPage = 0;
     bool FAutostartOn = false;
     bool FWeatherRefresh = false;

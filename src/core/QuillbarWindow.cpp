@@ -216,6 +216,7 @@ void TQuillbar1::Timer3Timer()
     in.Dragging = FPointer && FPointer->Dragging;
     in.Banks = FSettings.Banks;
 
+    WebTick();
     const TTickActions act = FTickDuties.Tick(in);
     if (act.BringToFront)
         BringToFront();
