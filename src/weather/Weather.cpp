@@ -160,7 +160,8 @@ std::pair<QString, QString> ParsePlace(const QString& xml)
     while (!r.atEnd() && !r.hasError()) {
         if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"place") {
             const auto attrs = r.attributes();
-            return { attrs.value(QLatin1String("lat")).toString().trimmed(), attrs.value(QLatin1String("lon")).toString().trimmed() };
+            return { attrs.value(QLatin1String("lat")).toString().trimmed(),
+                attrs.value(QLatin1String("lon")).toString().trimmed() };
         }
     }
     return {};
