@@ -286,10 +286,38 @@ void ExtractSeeds(const QString& corpus)
     Write(corpus, "fuzz_extract", "model.txt",
         "<j:Name>\n\n<?xml version=\"1.0\"?><j:BoxInfo><j:Name>FRITZ!Box 7590</j:Name></j:BoxInfo>\n");
     Write(corpus, "fuzz_extract", "parser.txt",
-        "International format</TH><TD>\n</TD>\n<TABLE><TR><TH>International format</TH><TD>+49 30 1234567</TD>"
+        "International format</TH><TD>\n</TD>\n<TABLE><TR><TH>International format</TH><TD>+49 30 "
+        "1234567</TD>"
         "</TR><TR><TH>Location</TH><TD>Berlin</TD></TR></TABLE>\n");
     Write(corpus, "fuzz_extract", "rating.txt",
-        "<span id=\"score\">\n</span>\n<html><span id=\"score\"> 9 </span><span id=\"callertypes\">Cold call</span>\n");
+        "<span id=\"score\">\n</span>\n<html><span id=\"score\"> 9 </span><span id=\"callertypes\">Cold "
+        "call</span>\n");
+}
+
+// Answers of the weather's services, shortened.
+void WeatherSeeds(const QString& corpus)
+{
+    Write(corpus, "fuzz_weather_answers", "geoip.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<query><status>success</status><city>St. John's</city>"
+        "<lat>47.5615</lat><lon>-52.7126</lon><query>198.51.100.7</query></query>\n");
+    Write(corpus, "fuzz_weather_answers", "place.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<searchresults querystring='Oslo'><place place_id='1' "
+        "lat='59.9133301' lon='10.7389701' display_name='Oslo, Norway'/></searchresults>\n");
+    Write(corpus, "fuzz_weather_answers", "sun.json",
+        "{\"type\":\"Feature\",\"properties\":{\"body\":\"Sun\",\"sunrise\":{\"time\":\"2026-12-13T09:14+01:"
+        "00\","
+        "\"azimuth\":139.1},\"sunset\":{\"time\":\"2026-12-13T15:12+01:00\",\"azimuth\":220.9}}}\n");
+    Write(corpus, "fuzz_weather_answers", "timezone.json",
+        "{\"timeZone\":\"America/"
+        "St_Johns\",\"currentUtcOffset\":{\"seconds\":-12600,\"milliseconds\":-12600000}}\n");
+    Write(corpus, "fuzz_weather_answers", "forecast.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weatherdata><product class=\"pointData\">"
+        "<time datatype=\"forecast\" from=\"2026-12-13T13:00:00Z\" to=\"2026-12-13T13:00:00Z\"><location>"
+        "<temperature id=\"TTT\" unit=\"celsius\" value=\"-3.1\"/><windSpeed id=\"ff\" mps=\"2.1\"/>"
+        "<humidity value=\"86.6\" unit=\"percent\"/></location></time>"
+        "<time datatype=\"forecast\" from=\"2026-12-13T13:00:00Z\" to=\"2026-12-13T14:00:00Z\"><location>"
+        "<symbol id=\"Sun\" number=\"1\" "
+        "code=\"clearsky_night\"/></location></time></product></weatherdata>\n");
 }
 
 // Language files: the layout of the shipped ones, right to left, and a damaged one.
@@ -346,5 +374,6 @@ int main(int argc, char** argv)
     ExtractSeeds(corpus);
     LanguageSeeds(corpus);
     TelephonySeeds(corpus);
+    WeatherSeeds(corpus);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "core/Quillbar.h"
+#include "core/QuillbarWeb.h"
 
 #include "core/Application.h"
 #include "core/Autostart.h"
@@ -364,6 +365,7 @@ void TQuillbar1::Finish()
     FWindow->setEnabled(false);
     ClosePopups();
     ClosePhone();
+    CloseWeb();
     FTimer1.stop();
     FTimer2.stop();
     FTimer3.stop();

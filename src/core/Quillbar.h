@@ -30,6 +30,7 @@
 #include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
 #include "toolbar/TilePainters.h"
+#include "weather/Weather.h"
 
 #include <QIcon>
 #include <QObject>
@@ -95,6 +96,7 @@ QIcon ProgramIcon();
 class TPopups;
 class TBarPopupHost;
 class TBarPhoneHost;
+struct TBarWeb;
 
 // The bar: owns the settings, the buttons, the icon images and the window, and runs the life
 // cycle from start-up (FormCreate, the first activation) to the orderly shutdown (Finish).
@@ -193,6 +195,9 @@ public:
     const QString& LocaleName() const { return FLocaleName; }
     Qt::LayoutDirection ReadingDirection() const;
 
+    // The newest version named by the maker's site, "Unknown" when the check found none; empty
+    // before it ended or when it is off.
+    QString RemoteVersion() const;
     // The notification-area icon; null until it was first asked for.
     QSystemTrayIcon* TrayIcon() const { return FTrayIcon.get(); }
 
@@ -222,6 +227,9 @@ public:
     QList<TMonitorArea> Monitors() const override;
     void After(int ms, std::function<void()> step) override;
     void ShowBox(TToolBox box) override;
+    bool WeatherRunning() const override;
+    void WeatherRefresh() override { RequestWeatherRefresh(); }
+    void PushClipboard(const QString& params) override;
     // Shows a popup from a popup parameter string (every feature's notifications come here).
     void SendPopup(const QString& params, QChar separator) override;
     // The "CallHistory" button: today's calls, or yesterday's, as popups.
@@ -370,9 +378,6 @@ private:
     void LMenuPopup();
     void MenuClosed();
 
-    // The start-up step of the update check, which the bar does not have yet: it does nothing
-    // until its subsystem comes, in the place of the sequence it takes then.
-    void StartUpdateCheck() { }
     // The router's call monitor, the caller look-up and the call history (QuillbarPhone.cpp):
     // connected at start-up when FritzBox's address is set, told of new settings on Reload,
     // closed at shutdown.
@@ -381,6 +386,14 @@ private:
     TPhoneSettings PhoneSettings() const;
     void ClosePhone();
     friend class TBarPhoneHost;
+    // The web side (QuillbarWeb.cpp): the weather worker and the time signal from the
+    // one-second tick, push forwarding, the update check.
+    void StartUpdateCheck();
+    TBarWeb& Web();
+    void WebTick();
+    void StartWeather(const QDateTime& now);
+    void WeatherDone(const TWeatherOutcome& outcome);
+    void CloseWeb();
     // Popups and clipboard texts over the network (QuillbarNetwork.cpp): the socket opens on
     // the UDPPort setting at start-up and closes at shutdown.
     void OpenUdp();
@@ -460,7 +473,8 @@ private:
     void SetReadingDirection(Qt::LayoutDirection direction);
     QString FLocaleName = QStringLiteral("en-EN");
     TColor32 FFormColor = 0;
-    QStringList FWeatherData = QStringList(8, QString());
+    QStringList FWeatherData = QStringList(KWeatherSlots, QString());
+    std::unique_ptr<TBarWeb> FWeb;
     int FCurPage = 0;
     bool FAutostartOn = false;
     bool FWeatherRefresh = false;

@@ -224,6 +224,7 @@ void TQuillbar1::Timer3Timer()
     if (FPhone && FPhone->Monitor().Idle() && FServices.Display.IdleSeconds() == 3600)
         TryFritzConnect();
 
+    WebTick();
     const TTickActions act = FTickDuties.Tick(in);
     if (act.BringToFront)
         BringToFront();

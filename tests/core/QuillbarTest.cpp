@@ -18,6 +18,7 @@
 #include "shell/PictureFetch.h"
 #include "storage/ButtonList.h"
 #include "storage/Language.h"
+#include "support/FakeHttpServer.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 #include "toolbar/HintWindow.h"
@@ -636,6 +637,62 @@ TEST_F(QuillbarTest, PointerRestingOnAButtonShowsItsHint)
     QCoreApplication::sendEvent(bar->Window(), &leave);
     EXPECT_FALSE(bar->HintWindow()->isVisible());
     CloseAndFinish(*bar);
+}
+
+// The one-second tick raises the time signal every ShowTime minutes, once each, on the clock.
+TEST_F(QuillbarTest, TimeSignalAtEachQuarterHourOnce)
+{
+    Clock.SetNow(QDateTime(QDate(2026, 12, 13), QTime(14, 14, 58)));
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nShowTime=15\r\nTimeParams= "
+                       "\"Delay:100\" \r\n");
+    const auto titles = [&] {
+        QStringList t;
+        for (const TMyPopup* p : bar->Popups()->AllPopups())
+            t << p->Popup().Title + u'/' + QString::number(p->Popup().Delay);
+        return t;
+    };
+    QStringList seen;
+    for (int s = 0; s < 20 * 60; ++s) {
+        bar->Timer3Timer();
+        if (titles().size() > seen.size())
+            seen << Clock.Now().time().toString(QStringLiteral("hh:mm:ss"));
+        Clock.Advance(1000);
+    }
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("14:15:00"), QStringLiteral("14:30:00") }));
+    // The extra parameters come last and win.
+    EXPECT_EQ(titles().value(0), QStringLiteral("Time check/100"));
+    CloseAndFinish(*bar);
+}
+
+// The update check asks the version file once at start and keeps its text; off, it asks
+// nothing.
+TEST_F(QuillbarTest, UpdateCheckOnceAtStart)
+{
+    test::FakeHttpServer server;
+    server.Set(QStringLiteral("/Quillbar.ver"), " 1.2.3\r\n");
+    qputenv("QUILLBAR_VERSION_URL", (server.Base() + QStringLiteral("/Quillbar.ver")).toUtf8());
+    {
+        auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=1\r\n");
+        EXPECT_TRUE(test::WaitFor([&] { return bar->RemoteVersion() == QStringLiteral("1.2.3"); }, 10000))
+            << bar->RemoteVersion().toStdString();
+        EXPECT_EQ(server.Paths(), QStringList { QStringLiteral("/Quillbar.ver") });
+        CloseAndFinish(*bar);
+    }
+    {
+        auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n");
+        test::WaitFor([] { return false; }, 300);
+        EXPECT_EQ(bar->RemoteVersion(), QString());
+        EXPECT_EQ(server.Paths().size(), 1);
+        CloseAndFinish(*bar);
+    }
+    // A failed check shows "Unknown".
+    server.Set(QStringLiteral("/Quillbar.ver"), { 404, {}, {}, false });
+    {
+        auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=1\r\n");
+        EXPECT_TRUE(test::WaitFor([&] { return bar->RemoteVersion() == QStringLiteral("Unknown"); }, 10000));
+        CloseAndFinish(*bar);
+    }
+    qunsetenv("QUILLBAR_VERSION_URL");
 }
 
 // Once shutdown has begun, "Save" and "Reload" find no settings store and do nothing.
