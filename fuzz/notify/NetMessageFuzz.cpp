@@ -1,19 +1,12 @@
 // Any bytes as datagrams from three senders, and any text sent as a message: the inbox stays
 // within its bounds, and a message cut into datagrams comes out of the inbox as it went in.
 #include "notify/NetMessage.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void Check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
-} // namespace
+using qb::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

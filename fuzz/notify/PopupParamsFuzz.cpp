@@ -1,17 +1,14 @@
 // Any text as a popup parameter string, read as the first popup of a stack and as a later one,
 // from this machine and from the network. The completed fields stay within their bounds.
 #include "notify/PopupParams.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+using qb::fuzz::Check;
 
-void Check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
+namespace {
 
 void ReadAs(const QStringList& lines, qb::TPopupDefaults& defaults, bool stackEmpty, bool fromNetwork)
 {

@@ -1,19 +1,12 @@
 // Bytes from the router, cut into segments at each 0xFF byte: lines stay within their bound, and
 // what each line makes (a popup, a history line, the replay) has exactly the items it should.
 #include "telephony/CallLine.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void Check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
-} // namespace
+using qb::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

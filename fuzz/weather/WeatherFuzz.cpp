@@ -1,19 +1,12 @@
 // Answers of the weather's web services: every parser reads the same bytes, and what they give
 // stays within what the worker can use.
 #include "weather/Weather.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void Check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
-} // namespace
+using qb::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,19 +1,12 @@
 // A web answer with the markers cut from its first two lines: the value is trimmed and lies in
 // the answer after the start marker.
 #include "web/Extract.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void Check(bool holds)
-{
-    if (!holds)
-        std::abort();
-}
-
-} // namespace
+using qb::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
