@@ -519,6 +519,13 @@ public:
     void Apply(TApply what) override;
     void GridChanged() override;
     void PreferencesClosed(bool modified) override;
+    int CurPage() const override { return FBar.FCurPage; }
+    QString LangDir() const override { return FBar.FLoc.BesideDir + QStringLiteral("Lang/"); }
+    TSkinFolders SkinFolders() const override;
+    void LanguageChanged() override;
+    void SkinChanged() override;
+    bool AutostartOn() const override { return FBar.FAutostartOn; }
+    void SetAutostart(bool on) override;
 
 private:
     TQuillbar1& FBar;

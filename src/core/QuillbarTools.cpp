@@ -1,9 +1,12 @@
 // The bar's side of its tool windows.
 #include "core/Quillbar.h"
 
+#include "core/Autostart.h"
+#include "storage/Language.h"
 #include "tools/ConfigBox.h"
 #include "tools/ToolWindows.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -101,7 +104,42 @@ void TConfigHostAdapter::Apply(TApply what)
     case TApply::Timers:
         FBar.RestartTimers();
         break;
+    case TApply::TrayIcon:
+        FBar.ApplyTrayIcon(FBar.FSettings.ShowTrayIcon);
+        break;
+    case TApply::None:
+        break;
     }
+}
+
+TSkinFolders TConfigHostAdapter::SkinFolders() const
+{
+    return { FBar.FLoc.BesideDir + QStringLiteral("Skins/"), FBar.FLoc.DataDir + QStringLiteral("Skins/") };
+}
+
+void TConfigHostAdapter::LanguageChanged()
+{
+    // A language without a file is the built-in English: back to its texts.
+    if (!QFileInfo::exists(LanguageFileName(LangDir(), FBar.FSettings.Language))) {
+        LangTexts() = EnglishTexts();
+        if (FBar.FMenu)
+            FBar.FMenu->SetCaptions(&LangText);
+    }
+    FBar.LoadLanguage();
+    FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::SkinChanged()
+{
+    FBar.LoadSkin();
+    FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::SetAutostart(bool on)
+{
+    // The entry is made when it is not there and removed when it is.
+    if (on != FBar.FAutostartOn)
+        FBar.FAutostartOn = CopyLinkToAutostart(true, FBar.FAutostartOn, FBar.FProgram.ExeFile, FBar.FLoc.BareName);
 }
 
 void TConfigHostAdapter::GridChanged()

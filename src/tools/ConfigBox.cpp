@@ -3,7 +3,11 @@
 #include "storage/Language.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -17,7 +21,9 @@ namespace qb {
 namespace {
 
 // Tabs this dialog does not fill yet: shown, not usable.
-constexpr int KDisabledTabs[] = { 4, 5, 103, 11, 8 }; // Background, Sounds, Popup, Options, About
+constexpr int KDisabledTabs[] = { 5, 103, 8 }; // Sounds, Popup, About
+
+const QString KEnglish = QStringLiteral("English (English)");
 
 int GridValue(const TSettings& s, TGridAxis axis)
 {
@@ -40,7 +46,6 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     , FTabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("ConfigBox1"));
-    setWindowTitle(LangText(47));
     (new QVBoxLayout(this))->addWidget(FTabs);
     FRows.reserve(16);
 
@@ -50,22 +55,26 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     AddSlider(size, { nullptr, TGridAxis::Banks, 25 }, "BanksSlider", 1, KPageColours);
     QWidget* window = AddTab(QStringLiteral("Window"), 2);
     QWidget* icon = AddTab(QStringLiteral("Icon"), 3);
+    QWidget* background = AddTab(QStringLiteral("Background"), 4);
     for (const TSliderSetting& setting : SliderSettings()) {
-        QWidget* tab = QLatin1String(setting.Tab) == QLatin1String("Size") ? size
-            : QLatin1String(setting.Tab) == QLatin1String("Window")        ? window
-                                                                           : icon;
-        AddSlider(tab, { &setting, TGridAxis::Cols, setting.Caption }, setting.Name, setting.Min, setting.Max);
+        const QLatin1String tab(setting.Tab);
+        QWidget* page = tab == QLatin1String("Size") ? size
+            : tab == QLatin1String("Window")         ? window
+            : tab == QLatin1String("Icon")           ? icon
+                                                     : background;
+        AddSlider(page, { &setting, TGridAxis::Cols, setting.Caption }, setting.Name, setting.Min, setting.Max);
     }
 
-    auto* orientation = new QGroupBox(u' ' + LangText(96) + u' ', size);
+    auto* orientation = new QGroupBox(size);
+    FGroups.emplace_back(orientation, 96);
     auto* change = new QPushButton(LangText(97), orientation);
     change->setObjectName(QStringLiteral("OrientationButton"));
     (new QVBoxLayout(orientation))->addWidget(change);
-    static_cast<QVBoxLayout*>(size->layout())->addWidget(orientation);
+    TabLayout(size)->addWidget(orientation);
     connect(change, &QPushButton::clicked, this, [this] {
         TSettings& s = FHost.Settings();
+        // The list keeps its entries in order; they fill the swapped grid.
         std::swap(s.Rows, s.Cols);
-        // The list keeps its entries in order; they now fill the swapped grid.
         FHost.SetModified();
         FModified = true;
         FHost.GridChanged();
@@ -73,35 +82,107 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
         LoadControls();
     });
 
-    FTextBelow = new QCheckBox(LangText(95), icon);
-    FTextBelow->setObjectName(QStringLiteral("TextBelowBox"));
-    static_cast<QVBoxLayout*>(icon->layout())->addWidget(FTextBelow);
-    connect(FTextBelow, &QCheckBox::toggled, this, [this](bool on) {
-        if (FLoading)
+    AddBox(icon, "TextBelowBox", 95, &TSettings::TextBelow, TApply::Resize);
+
+    // Background: the frames' colouring, the page's colour, the skins.
+    AddBox(background, "ColorFramesBox", 136, &TSettings::ColorFrames, TApply::Redraw);
+    auto* colour = new QPushButton(LangText(37), background);
+    colour->setObjectName(QStringLiteral("ColorButton"));
+    TabLayout(background)->addWidget(colour);
+    connect(colour, &QPushButton::clicked, this, [this] {
+        auto* chooser = new QColorDialog(QColor::fromRgb(FHost.Settings().SkinColor[std::clamp(
+                                             FHost.CurPage(), 0, KPageColours - 1)]),
+            this);
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        connect(chooser, &QColorDialog::colorSelected, this, [this](const QColor& chosen) {
+            FHost.Settings().SkinColor[std::clamp(FHost.CurPage(), 0, KPageColours - 1)]
+                = 0xFF000000u | (chosen.rgb() & 0xFFFFFFu);
+            FHost.SetModified();
+            FModified = true;
+            FHost.Apply(TApply::Redraw);
+        });
+        chooser->open();
+    });
+    auto* skins = new QGroupBox(background);
+    FGroups.emplace_back(skins, 10);
+    FSkins = new QListWidget(skins);
+    FSkins->setObjectName(QStringLiteral("SkinList"));
+    (new QVBoxLayout(skins))->addWidget(FSkins);
+    TabLayout(background)->addWidget(skins, 1);
+    connect(FSkins, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (FLoading || row < 0)
             return;
-        FHost.Settings().TextBelow = on;
+        TSettings& s = FHost.Settings();
+        s.SkinName = row == 0 ? QStringLiteral("None") : row == 1 ? QStringLiteral("Glassy") : FSkins->item(row)->text();
         FHost.SetModified();
         FModified = true;
-        FHost.DoClick(QStringLiteral("@GLICK"));
-        FHost.Apply(TApply::Resize);
+        FHost.SkinChanged();
     });
 
+    // Options: the language, the general settings, the window to hide and show.
+    QWidget* options = AddTab(QStringLiteral("Options"), 11);
+    auto* language = new QGroupBox(options);
+    FGroups.emplace_back(language, 21);
+    FLanguages = new QListWidget(language);
+    FLanguages->setObjectName(QStringLiteral("LanguageList"));
+    (new QVBoxLayout(language))->addWidget(FLanguages);
+    TabLayout(options)->addWidget(language, 1);
+    connect(FLanguages, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+        if (FLoading || name.isEmpty())
+            return;
+        FHost.Settings().Language = name;
+        FHost.SetModified();
+        FModified = true;
+        FHost.LanguageChanged();
+        Retranslate();
+    });
+    auto* hideWnd = new QGroupBox(options);
+    FGroups.emplace_back(hideWnd, 88);
+    FHideWnd = new QLineEdit(hideWnd);
+    FHideWnd->setObjectName(QStringLiteral("HideWndEdit"));
+    (new QVBoxLayout(hideWnd))->addWidget(FHideWnd);
+    TabLayout(options)->addWidget(hideWnd);
+    connect(FHideWnd, &QLineEdit::editingFinished, this, [this] {
+        const QString title = FHideWnd->text().trimmed();
+        if (FLoading || title == FHost.Settings().HideWnd)
+            return;
+        FHost.Settings().HideWnd = title;
+        FHost.SetModified();
+        FModified = true;
+    });
+    auto* general = new QGroupBox(options);
+    FGroups.emplace_back(general, 101);
+    new QVBoxLayout(general);
+    TabLayout(options)->addWidget(general);
+    AddBox(general, "AutostartBox", 66, nullptr, TApply::None);
+    AddBox(general, "OnTopBox", 68, &TSettings::OnTop, TApply::None);
+    AddBox(general, "SaveOnExitBox", 70, &TSettings::SaveOnExit, TApply::None);
+    AddBox(general, "TrayIconBox", 126, &TSettings::ShowTrayIcon, TApply::TrayIcon);
+
+    for (QWidget* tab : { size, window, icon })
+        TabLayout(tab)->addStretch(1);
     for (int caption : KDisabledTabs) {
         auto* tab = new QWidget;
-        FTabs->setTabEnabled(FTabs->addTab(tab, LangText(caption)), false);
+        tab->setProperty("caption", caption);
+        FTabs->setTabEnabled(FTabs->addTab(tab, QString()), false);
     }
-    for (QWidget* tab : { size, window, icon })
-        static_cast<QVBoxLayout*>(tab->layout())->addStretch(1);
     FTabs->setCurrentIndex(0);
+    Retranslate();
 }
 
 QWidget* TConfigBox1::AddTab(const QString& name, int caption)
 {
     auto* tab = new QWidget;
     tab->setObjectName(name + QStringLiteral("Tab"));
+    tab->setProperty("caption", caption);
     new QVBoxLayout(tab);
-    FTabs->addTab(tab, LangText(caption));
+    FTabs->addTab(tab, QString());
     return tab;
+}
+
+QVBoxLayout* TConfigBox1::TabLayout(QWidget* tab) const
+{
+    return static_cast<QVBoxLayout*>(tab->layout());
 }
 
 void TConfigBox1::AddSlider(QWidget* tab, TSliderRow row, const char* name, int min, int max)
@@ -113,7 +194,7 @@ void TConfigBox1::AddSlider(QWidget* tab, TSliderRow row, const char* name, int 
     row.Slider->setSingleStep(1);
     row.Slider->setPageStep(1);
     (new QVBoxLayout(row.Box))->addWidget(row.Slider);
-    static_cast<QVBoxLayout*>(tab->layout())->addWidget(row.Box);
+    TabLayout(tab)->addWidget(row.Box);
     FRows.push_back(row);
     const std::size_t index = FRows.size() - 1;
     connect(row.Slider, &QSlider::valueChanged, this, [this, index](int position) {
@@ -125,6 +206,30 @@ void TConfigBox1::AddSlider(QWidget* tab, TSliderRow row, const char* name, int 
         else
             GridMoved(r, position);
     });
+}
+
+QCheckBox* TConfigBox1::AddBox(
+    QWidget* parent, const char* name, int caption, bool TSettings::*setting, TApply apply)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    static_cast<QVBoxLayout*>(parent->layout())->addWidget(box);
+    FBoxes.push_back({ box, caption, setting });
+    connect(box, &QCheckBox::toggled, this, [this, setting, apply](bool on) {
+        if (FLoading)
+            return;
+        if (setting)
+            FHost.Settings().*setting = on;
+        else
+            FHost.SetAutostart(on);
+        FHost.SetModified();
+        FModified = true;
+        FHost.DoClick(QStringLiteral("@GLICK"));
+        EnableDependents();
+        if (apply != TApply::None)
+            FHost.Apply(apply);
+    });
+    return box;
 }
 
 QSlider* TConfigBox1::Slider(const QString& name) const
@@ -143,6 +248,14 @@ QGroupBox* TConfigBox1::SliderBox(const QString& name) const
     return nullptr;
 }
 
+QCheckBox* TConfigBox1::Box(const QString& name) const
+{
+    for (const TBoxRow& row : FBoxes)
+        if (row.Box->objectName() == name)
+            return row.Box;
+    return nullptr;
+}
+
 void TConfigBox1::ShowBox(const QRect& workArea)
 {
     LoadControls();
@@ -157,13 +270,47 @@ void TConfigBox1::ShowBox(const QRect& workArea)
     activateWindow();
 }
 
+void TConfigBox1::FillLanguages()
+{
+    QStringList names = AvailableLanguages(FHost.LangDir());
+    if (!names.contains(KEnglish))
+        names << KEnglish;
+    FLanguages->clear();
+    FLanguages->addItems(names);
+    const QList<QListWidgetItem*> current = FLanguages->findItems(FHost.Settings().Language, Qt::MatchFixedString);
+    FLanguages->setCurrentItem(current.isEmpty() ? nullptr : current.first());
+}
+
+void TConfigBox1::FillSkins()
+{
+    const TSkinFolders folders = FHost.SkinFolders();
+    FSkins->clear();
+    FSkins->addItems({ LangText(46), LangText(48) });
+    FSkins->addItems(BuiltInSkins(folders.BuiltIn));
+    if (!folders.Custom.isEmpty())
+        FSkins->addItems(QDir(folders.Custom).entryList({ QStringLiteral("CustomSkin*") }, QDir::Files, QDir::Name));
+    const QString& name = FHost.Settings().SkinName;
+    int row = 0;
+    if (SkinKindOf(name) == TSkinKind::Glassy)
+        row = 1;
+    else if (SkinKindOf(name) != TSkinKind::None)
+        for (int i = 2; i < FSkins->count(); ++i)
+            if (FSkins->item(i)->text() == name)
+                row = i;
+    FSkins->setCurrentRow(row);
+}
+
 void TConfigBox1::LoadControls()
 {
     FLoading = true;
     const TSettings& s = FHost.Settings();
     for (TSliderRow& row : FRows)
         row.Slider->setValue(row.Setting ? row.Setting->Position(s) : GridValue(s, row.Axis));
-    FTextBelow->setChecked(s.TextBelow);
+    for (const TBoxRow& row : FBoxes)
+        row.Box->setChecked(row.Setting ? s.*row.Setting : FHost.AutostartOn());
+    FHideWnd->setText(s.HideWnd);
+    FillLanguages();
+    FillSkins();
     FLoading = false;
     EnableDependents();
     DrawPanels();
@@ -202,10 +349,9 @@ void TConfigBox1::GridMoved(TSliderRow& row, int position)
 void TConfigBox1::EnableDependents()
 {
     const TSettings& s = FHost.Settings();
-    if (Slider(QStringLiteral("CheviWidthSlider")))
-        SliderBox(QStringLiteral("CheviWidthSlider"))->setEnabled(s.CheviPos != 3);
-    if (Slider(QStringLiteral("AutoOpaqueSlider")))
-        SliderBox(QStringLiteral("AutoOpaqueSlider"))->setEnabled(s.Opacity < 255);
+    SliderBox(QStringLiteral("CheviWidthSlider"))->setEnabled(s.CheviPos != 3);
+    SliderBox(QStringLiteral("AutoOpaqueSlider"))->setEnabled(s.Opacity < 255);
+    Box(QStringLiteral("ColorFramesBox"))->setEnabled(s.ShowFrames > 0);
 }
 
 void TConfigBox1::DrawPanels()
@@ -218,6 +364,23 @@ void TConfigBox1::DrawPanels()
                                           : QStringLiteral(": %1").arg(GridValue(s, row.Axis));
         row.Box->setTitle(u' ' + LangText(row.Caption) + value + u' ');
     }
+}
+
+void TConfigBox1::Retranslate()
+{
+    setWindowTitle(LangText(47));
+    for (int i = 0; i < FTabs->count(); ++i)
+        FTabs->setTabText(i, LangText(FTabs->widget(i)->property("caption").toInt()));
+    for (const auto& [group, caption] : FGroups)
+        group->setTitle(u' ' + LangText(caption) + u' ');
+    for (const TBoxRow& row : FBoxes)
+        row.Box->setText(LangText(row.Caption));
+    FHideWnd->setPlaceholderText(LangText(100));
+    if (FSkins->count() >= 2) {
+        FSkins->item(0)->setText(LangText(46));
+        FSkins->item(1)->setText(LangText(48));
+    }
+    DrawPanels();
 }
 
 void TConfigBox1::hideEvent(QHideEvent* event)

@@ -3,6 +3,7 @@
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "storage/Settings.h"
+#include "storage/Skins.h"
 #include "tools/Preferences.h"
 
 #include <QWidget>
@@ -10,9 +11,12 @@
 #include <vector>
 
 class QCheckBox;
+class QLineEdit;
+class QListWidget;
 class QGroupBox;
 class QSlider;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace qb {
 
@@ -32,6 +36,16 @@ public:
     virtual void GridChanged() = 0;
     // The dialog closed: what it leaves to its end ("Always on Top", a redraw).
     virtual void PreferencesClosed(bool modified) = 0;
+    virtual int CurPage() const = 0;
+    // The folder of the language files, ending with '/'.
+    virtual QString LangDir() const = 0;
+    virtual TSkinFolders SkinFolders() const = 0;
+    // Language: the texts are read again. SkinName: the skin is loaded and the page drawn.
+    virtual void LanguageChanged() = 0;
+    virtual void SkinChanged() = 0;
+    // The autostart entry of the desktop session.
+    virtual bool AutostartOn() const = 0;
+    virtual void SetAutostart(bool on) = 0;
 };
 
 // The preferences: one tab per group of settings, every control changing its setting at once.
@@ -47,6 +61,11 @@ public:
     // The slider of a setting by its object name ("ColsSlider", "AutoHideSlider", ...).
     QSlider* Slider(const QString& name) const;
     QGroupBox* SliderBox(const QString& name) const;
+    QListWidget* LanguageList() const { return FLanguages; }
+    QListWidget* SkinList() const { return FSkins; }
+    // "TextBelowBox", "ColorFramesBox", "AutostartBox", "OnTopBox", "SaveOnExitBox", "TrayIconBox".
+    QCheckBox* Box(const QString& name) const;
+    QLineEdit* HideWndEdit() const { return FHideWnd; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -68,11 +87,26 @@ private:
     // The captions with the current values.
     void DrawPanels();
     void EnableDependents();
+    QVBoxLayout* TabLayout(QWidget* tab) const;
+    QCheckBox* AddBox(QWidget* parent, const char* name, int caption, bool TSettings::*setting, TApply apply);
+    void FillLanguages();
+    void FillSkins();
+    // Every caption in the language in use.
+    void Retranslate();
 
     IConfigHost& FHost;
     QTabWidget* FTabs;
     std::vector<TSliderRow> FRows;
-    QCheckBox* FTextBelow = nullptr;
+    struct TBoxRow {
+        QCheckBox* Box;
+        int Caption;
+        bool TSettings::*Setting; // null: the autostart entry
+    };
+    std::vector<TBoxRow> FBoxes;
+    std::vector<std::pair<QGroupBox*, int>> FGroups;
+    QListWidget* FLanguages = nullptr;
+    QListWidget* FSkins = nullptr;
+    QLineEdit* FHideWnd = nullptr;
     bool FLoading = false;
     bool FModified = false;
 };

@@ -1,5 +1,7 @@
 #include "tools/Preferences.h"
 
+#include "storage/Language.h"
+
 #include <algorithm>
 #include <array>
 
@@ -109,7 +111,7 @@ int& AxisValue(TSettings& s, TGridAxis axis)
 }
 
 // clang-format off
-const std::array<TSliderSetting, 11> KSliders = { {
+const std::array<TSliderSetting, 12> KSliders = { {
     { "CheviPosSlider", "Size", 42, 1, 5,
         [](const TSettings& s) { return s.CheviPos; }, [](TSettings& s, int p) { s.CheviPos = p; }, TApply::Resize },
     { "CheviWidthSlider", "Size", 18, 8, 64,
@@ -134,6 +136,8 @@ const std::array<TSliderSetting, 11> KSliders = { {
         [](const TSettings& s) { return s.IconPad; }, [](TSettings& s, int p) { s.IconPad = p; }, TApply::Resize },
     { "FontSizeSlider", "Icon", 145, 0, 16,
         [](const TSettings& s) { return s.FontSize; }, [](TSettings& s, int p) { s.FontSize = p; }, TApply::Resize },
+    { "ShowFramesSlider", "Background", 22, 0, 3,
+        [](const TSettings& s) { return s.ShowFrames; }, [](TSettings& s, int p) { s.ShowFrames = p; }, TApply::Redraw },
 } };
 // clang-format on
 
@@ -164,9 +168,13 @@ QString SliderCaptionValue(
     if (name == QLatin1String("AutoOpaqueSlider"))
         return settings.AutoOpaque == 0 ? QStringLiteral(": ") + off
                                         : QStringLiteral(": %1 ").arg(settings.AutoOpaque / 1000) + sec;
+    if (name == QLatin1String("CheviPosSlider")) {
+        static constexpr int KSides[] = { 44, 45, 46, 51, 52 }; // Left, Right, None, Bottom, Top
+        return QStringLiteral(": ") + LangText(KSides[std::clamp(position, 1, 5) - 1]);
+    }
     if (name == QLatin1String("OpacitySlider"))
         return QStringLiteral(": %1 %").arg(qRound(settings.Opacity * 100.0 / 255));
-    if (name == QLatin1String("FontSizeSlider") && settings.FontSize == 0)
+    if ((name == QLatin1String("FontSizeSlider") || name == QLatin1String("ShowFramesSlider")) && position == 0)
         return QStringLiteral(": ") + off;
     return QStringLiteral(": %1").arg(position);
 }

@@ -28,13 +28,15 @@ enum class TApply {
     Redraw, // draw the page anew
     Opacity, // the window's opacity and the fading timer
     Timers, // the auto-hide and auto-opacity timers
+    TrayIcon, // the notification-area icon shows or goes
+    None, // taken on later (when the preferences close) or where it is used
 };
 
 // One slider of the preferences: the setting it edits, its range and the mapping between the
 // slider's position and the setting's value.
 struct TSliderSetting {
     const char* Name; // the control's object name, "<key>Slider"
-    const char* Tab; // "Size", "Window", "Icon"
+    const char* Tab; // "Size", "Window", "Icon", "Background"
     int Caption; // language text of the group caption
     int Min;
     int Max;

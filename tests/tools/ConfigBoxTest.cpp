@@ -1,9 +1,17 @@
 #include "tools/ConfigBox.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,7 +53,28 @@ struct TBar final : IConfigHost {
     void Apply(TApply what) override { Calls << QStringLiteral("Apply %1").arg(int(what)); }
     void GridChanged() override { Calls << QStringLiteral("Grid"); }
     void PreferencesClosed(bool) override { }
+    int CurPage() const override { return Page; }
+    QString LangDir() const override { return Folder.path() + QStringLiteral("/Lang/"); }
+    TSkinFolders SkinFolders() const override
+    {
+        return { Folder.path() + QStringLiteral("/Skins/"), Folder.path() + QStringLiteral("/Data/Skins/") };
+    }
+    void LanguageChanged() override { Calls << QStringLiteral("Language ") + S.Language; }
+    void SkinChanged() override { Calls << QStringLiteral("Skin ") + S.SkinName; }
+    bool AutostartOn() const override { return Autostart; }
+    void SetAutostart(bool on) override { Autostart = on; }
+
+    int Page = 0;
+    bool Autostart = false;
+    QTemporaryDir Folder;
 };
+
+void Touch(const QString& file)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
 
 TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
 {
@@ -199,7 +228,75 @@ TEST(ConfigBox, ShowingLoadsTheSettingsAndDependentControlsFollow)
     for (int i = 0; i < box.Tabs()->count(); ++i)
         if (box.Tabs()->isTabEnabled(i))
             usable << box.Tabs()->tabText(i);
-    EXPECT_EQ(usable, QStringList({ "Size", "Window", "Icon" }));
+    EXPECT_EQ(usable, QStringList({ "Size", "Window", "Icon", "Background", "Options" }));
+}
+
+TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
+{
+    TBar bar(2, 8, 1);
+    const QString root = bar.Folder.path();
+    for (const char* file : { "/Lang/Deutsch (German).lng", "/Lang/readme.txt", "/Skins/Paper-1.bmp",
+             "/Skins/Paper-2.bmp", "/Skins/Half-1.bmp", "/Data/Skins/CustomSkin1.png" })
+        Touch(root + QLatin1String(file));
+    bar.S.SkinName = QStringLiteral("Paper");
+    bar.S.SaveOnExit = true;
+    bar.S.ShowTrayIcon = false;
+    bar.S.ShowFrames = 2;
+    TConfigBox1 box(bar);
+    box.ShowBox(QRect(0, 0, 1366, 768));
+
+    QStringList languages;
+    for (int i = 0; i < box.LanguageList()->count(); ++i)
+        languages << box.LanguageList()->item(i)->text();
+    EXPECT_EQ(languages, QStringList({ "Deutsch (German)", "English (English)" }));
+    EXPECT_EQ(box.LanguageList()->currentItem()->text(), "English (English)");
+    QStringList skins;
+    for (int i = 0; i < box.SkinList()->count(); ++i)
+        skins << box.SkinList()->item(i)->text();
+    EXPECT_EQ(skins, QStringList({ "None", "Glassy", "Paper", "CustomSkin1.png" }));
+    EXPECT_EQ(box.SkinList()->currentRow(), 2);
+    EXPECT_TRUE(bar.Calls.isEmpty()) << bar.Calls.join(u',').toStdString();
+
+    box.LanguageList()->setCurrentRow(0);
+    box.SkinList()->setCurrentRow(1);
+    box.SkinList()->setCurrentRow(3);
+    box.SkinList()->setCurrentRow(0);
+    EXPECT_EQ(bar.Calls.filter(QRegularExpression("^(Language|Skin) ")),
+        QStringList({ "Language Deutsch (German)", "Skin Glassy", "Skin CustomSkin1.png", "Skin None" }));
+
+    struct TCase {
+        const char* Box;
+        std::function<bool(const TBar&)> Setting;
+        const char* Applied; // what the bar is asked to do at once, empty for nothing
+    };
+    const TCase cases[] = {
+        { "TextBelowBox", [](const TBar& b) { return b.S.TextBelow; }, "Apply 0" },
+        { "ColorFramesBox", [](const TBar& b) { return !b.S.ColorFrames; }, "Apply 1" },
+        { "OnTopBox", [](const TBar& b) { return b.S.OnTop; }, "" },
+        { "SaveOnExitBox", [](const TBar& b) { return !b.S.SaveOnExit; }, "" },
+        { "TrayIconBox", [](const TBar& b) { return b.S.ShowTrayIcon; }, "Apply 4" },
+        { "AutostartBox", [](const TBar& b) { return b.Autostart; }, "" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Box);
+        bar.Calls.clear();
+        QCheckBox* check = box.Box(QLatin1String(c.Box));
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(c.Setting(bar));
+        QTest::mouseClick(check, Qt::LeftButton);
+        EXPECT_TRUE(c.Setting(bar));
+        EXPECT_EQ(bar.Calls.filter(QStringLiteral("Apply")).join(u','), QLatin1String(c.Applied));
+        EXPECT_TRUE(bar.Calls.contains(QStringLiteral("Modified")));
+    }
+
+    // No frames: their colouring cannot be chosen.
+    box.Slider(QStringLiteral("ShowFramesSlider"))->setValue(0);
+    EXPECT_FALSE(box.Box(QStringLiteral("ColorFramesBox"))->isEnabled());
+    EXPECT_TRUE(box.SliderBox(QStringLiteral("ShowFramesSlider"))->title().endsWith(": Off "));
+
+    box.HideWndEdit()->setText(QStringLiteral("  xterm "));
+    Q_EMIT box.HideWndEdit()->editingFinished();
+    EXPECT_EQ(bar.S.HideWnd, "xterm");
 }
 
 } // namespace
