@@ -526,6 +526,8 @@ public:
     void SkinChanged() override;
     bool AutostartOn() const override { return FBar.FAutostartOn; }
     void SetAutostart(bool on) override;
+    void UdpPortChanged() override { FBar.OpenUdp(); }
+    void SendPopup(const QString& params) override { FBar.SendPopup(params, u'"'); }
 
 private:
     TQuillbar1& FBar;

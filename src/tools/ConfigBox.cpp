@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,7 +22,7 @@ namespace qb {
 namespace {
 
 // Tabs this dialog does not fill yet: shown, not usable.
-constexpr int KDisabledTabs[] = { 5, 103, 8 }; // Sounds, Popup, About
+constexpr int KDisabledTabs[] = { 5, 8 }; // Sounds, About
 
 const QString KEnglish = QStringLiteral("English (English)");
 
@@ -67,7 +68,8 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
 
     auto* orientation = new QGroupBox(size);
     FGroups.emplace_back(orientation, 96);
-    auto* change = new QPushButton(LangText(97), orientation);
+    auto* change = new QPushButton(orientation);
+    FButtonCaptions.emplace_back(change, 97);
     change->setObjectName(QStringLiteral("OrientationButton"));
     (new QVBoxLayout(orientation))->addWidget(change);
     TabLayout(size)->addWidget(orientation);
@@ -86,7 +88,8 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
 
     // Background: the frames' colouring, the page's colour, the skins.
     AddBox(background, "ColorFramesBox", 136, &TSettings::ColorFrames, TApply::Redraw);
-    auto* colour = new QPushButton(LangText(37), background);
+    auto* colour = new QPushButton(background);
+    FButtonCaptions.emplace_back(colour, 37);
     colour->setObjectName(QStringLiteral("ColorButton"));
     TabLayout(background)->addWidget(colour);
     connect(colour, &QPushButton::clicked, this, [this] {
@@ -159,13 +162,64 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     AddBox(general, "SaveOnExitBox", 70, &TSettings::SaveOnExit, TApply::None);
     AddBox(general, "TrayIconBox", 126, &TSettings::ShowTrayIcon, TApply::TrayIcon);
 
-    for (QWidget* tab : { size, window, icon })
+    // Popup: the network popups' port, the parameters every popup takes, a sample popup.
+    QWidget* popup = AddTab(QStringLiteral("Popup"), 103);
+    auto* popupSettings = new QGroupBox(popup);
+    FGroups.emplace_back(popupSettings, 106);
+    auto* popupLayout = new QVBoxLayout(popupSettings);
+    FUdpPort = new QLineEdit(popupSettings);
+    FUdpPort->setObjectName(QStringLiteral("UdpPortEdit"));
+    FUdpPort->setPlaceholderText(QStringLiteral("UDP Port"));
+    FGenParams = new QLineEdit(popupSettings);
+    FGenParams->setObjectName(QStringLiteral("GenParamsEdit"));
+    auto* test = new QPushButton(popupSettings);
+    test->setObjectName(QStringLiteral("PopupTestButton"));
+    FButtonCaptions.emplace_back(test, 139);
+    popupLayout->addWidget(FUdpPort);
+    popupLayout->addWidget(FGenParams);
+    popupLayout->addWidget(test);
+    TabLayout(popup)->addWidget(popupSettings);
+    connect(FUdpPort, &QLineEdit::editingFinished, this, [this] {
+        if (FLoading)
+            return;
+        const int port = PortOfText(FUdpPort->text(), 12001);
+        FUdpPort->setText(QString::number(port));
+        if (port == FHost.Settings().UDPPort)
+            return;
+        FHost.Settings().UDPPort = port;
+        FHost.SetModified();
+        FModified = true;
+        FHost.UdpPortChanged();
+    });
+    connect(FGenParams, &QLineEdit::editingFinished, this, [this] {
+        if (FLoading)
+            return;
+        const QString params = NormaliseParams(FGenParams->text());
+        FGenParams->setText(params);
+        // Stored with the blank that parts it from the parameters that follow it.
+        const QString stored = params.isEmpty() ? params : params + u' ';
+        if (stored == FHost.Settings().GenParams)
+            return;
+        FHost.Settings().GenParams = stored;
+        FHost.SetModified();
+        FModified = true;
+    });
+    connect(test, &QPushButton::clicked, this,
+        [this] { FHost.SendPopup(TestPopupParams(FTestTurn++, FHost.Settings().GenParams)); });
+
+    for (QWidget* tab : { size, window, icon, popup })
         TabLayout(tab)->addStretch(1);
     for (int caption : KDisabledTabs) {
         auto* tab = new QWidget;
         tab->setProperty("caption", caption);
         FTabs->setTabEnabled(FTabs->addTab(tab, QString()), false);
     }
+    // Size, Window, Icon, Background, Sounds, Popup, Options, About.
+    const int order[] = { 1, 2, 3, 4, 5, 103, 11, 8 };
+    for (int place = 0; place < int(std::size(order)); ++place)
+        for (int i = place; i < FTabs->count(); ++i)
+            if (FTabs->widget(i)->property("caption").toInt() == order[place])
+                FTabs->tabBar()->moveTab(i, place);
     FTabs->setCurrentIndex(0);
     Retranslate();
 }
@@ -215,13 +269,17 @@ QCheckBox* TConfigBox1::AddBox(
     box->setObjectName(QLatin1String(name));
     static_cast<QVBoxLayout*>(parent->layout())->addWidget(box);
     FBoxes.push_back({ box, caption, setting });
-    connect(box, &QCheckBox::toggled, this, [this, setting, apply](bool on) {
+    connect(box, &QCheckBox::toggled, this, [this, box, setting, apply](bool on) {
         if (FLoading)
             return;
-        if (setting)
+        if (setting) {
             FHost.Settings().*setting = on;
-        else
+        } else {
             FHost.SetAutostart(on);
+            // An entry that could not be written leaves the box as the entry is.
+            const QSignalBlocker quiet(box);
+            box->setChecked(FHost.AutostartOn());
+        }
         FHost.SetModified();
         FModified = true;
         FHost.DoClick(QStringLiteral("@GLICK"));
@@ -309,6 +367,8 @@ void TConfigBox1::LoadControls()
     for (const TBoxRow& row : FBoxes)
         row.Box->setChecked(row.Setting ? s.*row.Setting : FHost.AutostartOn());
     FHideWnd->setText(s.HideWnd);
+    FUdpPort->setText(QString::number(std::clamp(s.UDPPort, 1, 65535)));
+    FGenParams->setText(s.GenParams.trimmed());
     FillLanguages();
     FillSkins();
     FLoading = false;
@@ -376,6 +436,9 @@ void TConfigBox1::Retranslate()
     for (const TBoxRow& row : FBoxes)
         row.Box->setText(LangText(row.Caption));
     FHideWnd->setPlaceholderText(LangText(100));
+    FGenParams->setPlaceholderText(LangText(111));
+    for (const auto& [button, caption] : FButtonCaptions)
+        button->setText(LangText(caption));
     if (FSkins->count() >= 2) {
         FSkins->item(0)->setText(LangText(46));
         FSkins->item(1)->setText(LangText(48));

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QGroupBox;
 class QSlider;
 class QTabWidget;
@@ -46,6 +47,9 @@ public:
     // The autostart entry of the desktop session.
     virtual bool AutostartOn() const = 0;
     virtual void SetAutostart(bool on) = 0;
+    // UDPPort: the socket is opened anew on it.
+    virtual void UdpPortChanged() = 0;
+    virtual void SendPopup(const QString& params) = 0;
 };
 
 // The preferences: one tab per group of settings, every control changing its setting at once.
@@ -66,6 +70,8 @@ public:
     // "TextBelowBox", "ColorFramesBox", "AutostartBox", "OnTopBox", "SaveOnExitBox", "TrayIconBox".
     QCheckBox* Box(const QString& name) const;
     QLineEdit* HideWndEdit() const { return FHideWnd; }
+    QLineEdit* UdpPortEdit() const { return FUdpPort; }
+    QLineEdit* GenParamsEdit() const { return FGenParams; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -107,6 +113,10 @@ private:
     QListWidget* FLanguages = nullptr;
     QListWidget* FSkins = nullptr;
     QLineEdit* FHideWnd = nullptr;
+    QLineEdit* FUdpPort = nullptr;
+    QLineEdit* FGenParams = nullptr;
+    std::vector<std::pair<QPushButton*, int>> FButtonCaptions;
+    int FTestTurn = 0;
     bool FLoading = false;
     bool FModified = false;
 };

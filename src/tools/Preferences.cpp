@@ -179,4 +179,39 @@ QString SliderCaptionValue(
     return QStringLiteral(": %1").arg(position);
 }
 
+QString NormaliseParams(const QString& text)
+{
+    QString result = text.trimmed();
+    result.replace(QStringLiteral("  \""), QStringLiteral(" \""));
+    if (!result.endsWith(u'"') && result.count(u'"') % 2 == 1)
+        result += u'"';
+    // Until no two are adjacent: three in a row would leave a pair after one pass.
+    while (result.contains(QStringLiteral("\"\"")))
+        result.replace(QStringLiteral("\"\""), QStringLiteral("\" \""));
+    return result;
+}
+
+int PortOfText(const QString& text, int fallback)
+{
+    bool ok = false;
+    const qlonglong port = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    return int(std::clamp<qlonglong>(port, 1, 65535));
+}
+
+QString TestPopupParams(int turn, const QString& genParams)
+{
+    static const char* const KTexts[3][2] = {
+        { "1642", "Measure twice, cut once." },
+        { "1732", "Many hands make light work." },
+        { "1856", "A journey of a thousand miles begins with a single step." },
+    };
+    const auto& text = KTexts[((turn % 3) + 3) % 3];
+    return QStringLiteral("\"Time:%1\" \"Text:%2\" \"Title:'Proverb'\" \"BGColor:$FFBDBD\" "
+                          "\"Sound:Tupp.wav\" \"Icon:note\" ")
+               .arg(QLatin1String(text[0]), QLatin1String(text[1]))
+        + genParams.trimmed();
+}
+
 } // namespace qb

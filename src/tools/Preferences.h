@@ -54,4 +54,16 @@ std::span<const TSliderSetting> SliderSettings();
 QString SliderCaptionValue(
     const TSliderSetting& slider, const TSettings& settings, const QString& off, const QString& sec);
 
+// A popup parameter text as typed, made well-formed: trimmed, two blanks before a double quote
+// made one, a missing last double quote added, and two adjacent double quotes parted by a blank.
+QString NormaliseParams(const QString& text);
+
+// A port number typed into an edit: `fallback` for what is no number, else limited to
+// 1..65535.
+int PortOfText(const QString& text, int fallback);
+
+// The popup the "Test" button of the popup settings shows, `turn` choosing one of three texts,
+// with the general parameters after it.
+QString TestPopupParams(int turn, const QString& genParams);
+
 } // namespace qb

@@ -62,10 +62,17 @@ struct TBar final : IConfigHost {
     void LanguageChanged() override { Calls << QStringLiteral("Language ") + S.Language; }
     void SkinChanged() override { Calls << QStringLiteral("Skin ") + S.SkinName; }
     bool AutostartOn() const override { return Autostart; }
-    void SetAutostart(bool on) override { Autostart = on; }
+    void SetAutostart(bool on) override
+    {
+        if (AutostartWritable)
+            Autostart = on;
+    }
+    void UdpPortChanged() override { Calls << QStringLiteral("Port %1").arg(S.UDPPort); }
+    void SendPopup(const QString& params) override { Calls << QStringLiteral("Popup ") + params; }
 
     int Page = 0;
     bool Autostart = false;
+    bool AutostartWritable = true;
     QTemporaryDir Folder;
 };
 
@@ -228,7 +235,9 @@ TEST(ConfigBox, ShowingLoadsTheSettingsAndDependentControlsFollow)
     for (int i = 0; i < box.Tabs()->count(); ++i)
         if (box.Tabs()->isTabEnabled(i))
             usable << box.Tabs()->tabText(i);
-    EXPECT_EQ(usable, QStringList({ "Size", "Window", "Icon", "Background", "Options" }));
+    EXPECT_EQ(usable, QStringList({ "Size", "Window", "Icon", "Background", "Popup", "Options" }));
+    EXPECT_EQ(box.Tabs()->tabText(4), "Sounds");
+    EXPECT_EQ(box.Tabs()->tabText(7), "About");
 }
 
 TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
@@ -289,6 +298,12 @@ TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
         EXPECT_TRUE(bar.Calls.contains(QStringLiteral("Modified")));
     }
 
+    // An autostart entry that cannot be removed: the box shows it is still there.
+    bar.AutostartWritable = false;
+    QTest::mouseClick(box.Box(QStringLiteral("AutostartBox")), Qt::LeftButton);
+    EXPECT_TRUE(bar.Autostart);
+    EXPECT_TRUE(box.Box(QStringLiteral("AutostartBox"))->isChecked());
+
     // No frames: their colouring cannot be chosen.
     box.Slider(QStringLiteral("ShowFramesSlider"))->setValue(0);
     EXPECT_FALSE(box.Box(QStringLiteral("ColorFramesBox"))->isEnabled());
@@ -297,6 +312,65 @@ TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
     box.HideWndEdit()->setText(QStringLiteral("  xterm "));
     Q_EMIT box.HideWndEdit()->editingFinished();
     EXPECT_EQ(bar.S.HideWnd, "xterm");
+}
+
+TEST(ConfigBox, PopupSettingsAreTakenWhenTheEditIsLeft)
+{
+    struct TCase {
+        const char* Edit;
+        const char* Typed;
+        const char* Shown; // the edit's text afterwards
+        std::function<QString(const TSettings&)> Setting;
+        const char* Stored;
+    };
+    const auto genParams = [](const TSettings& s) { return s.GenParams; };
+    const auto port = [](const TSettings& s) { return QString::number(s.UDPPort); };
+    const TCase cases[] = {
+        { "GenParamsEdit", "\"Delay:8000\"\"Icon:note", "\"Delay:8000\" \"Icon:note\"", genParams,
+            "\"Delay:8000\" \"Icon:note\" " },
+        { "GenParamsEdit", "  \"Title:a\"  \"Text:b\"  ", "\"Title:a\" \"Text:b\"", genParams,
+            "\"Title:a\" \"Text:b\" " },
+        { "GenParamsEdit", "\"Text:say \"\"hi\"\"\"", "\"Text:say \" \"hi\" \" \"", genParams,
+            "\"Text:say \" \"hi\" \" \" " },
+        { "GenParamsEdit", "   ", "", genParams, "" },
+        { "UdpPortEdit", "12002", "12002", port, "12002" },
+        { "UdpPortEdit", "port", "12001", port, "12001" },
+        { "UdpPortEdit", "70000", "65535", port, "65535" },
+        { "UdpPortEdit", "0", "1", port, "1" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Edit) + " " + c.Typed);
+        TBar bar(2, 8, 1);
+        bar.S.GenParams = QStringLiteral("\"Delay:1\" ");
+        bar.S.UDPPort = 5000;
+        TConfigBox1 box(bar);
+        box.ShowBox(QRect(0, 0, 1366, 768));
+        QLineEdit* edit = box.findChild<QLineEdit*>(QLatin1String(c.Edit));
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(c.Typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.Shown));
+        EXPECT_EQ(c.Setting(bar.S), QString::fromUtf8(c.Stored));
+        EXPECT_EQ(bar.Calls.contains(QStringLiteral("Port ") + QLatin1String(c.Stored)),
+            QLatin1String(c.Edit) == QLatin1String("UdpPortEdit"));
+    }
+
+    TBar bar(2, 8, 1);
+    bar.S.GenParams = QStringLiteral("\"Delay:9000\" ");
+    TConfigBox1 box(bar);
+    box.ShowBox(QRect(0, 0, 1366, 768));
+    auto* test = box.findChild<QPushButton*>(QStringLiteral("PopupTestButton"));
+    for (int i = 0; i < 4; ++i)
+        QTest::mouseClick(test, Qt::LeftButton);
+    const QStringList popups = bar.Calls.filter(QRegularExpression("^Popup "));
+    ASSERT_EQ(popups.size(), 4);
+    for (const QString& popup : popups) {
+        EXPECT_TRUE(popup.endsWith("\"Icon:note\" \"Delay:9000\"")) << popup.toStdString();
+        EXPECT_TRUE(popup.contains("\"BGColor:$FFBDBD\" \"Sound:Tupp.wav\""));
+    }
+    EXPECT_NE(popups[0], popups[1]);
+    EXPECT_EQ(popups[0], popups[3]);
 }
 
 } // namespace
