@@ -31,6 +31,7 @@
 #include "toolbar/TickDuties.h"
 #include "toolbar/TilePainters.h"
 #include "weather/Weather.h"
+#include "tools/ConfigBox.h"
 
 #include <QIcon>
 #include <QObject>
@@ -105,6 +106,8 @@ class TBarDrop;
 class TMenuHostAdapter;
 class TToolWindows;
 class TQuillbarHintWindow;
+class TIcoProp1;
+class TConfigHostAdapter;
 
 class TQuillbar1 final : public QObject,
                          public ISettingsHost,
@@ -250,7 +253,7 @@ public:
     QSize ClientSize() const override { return WindowSize(); }
     bool PointerInForm() const override;
     TDragKeys DragKeys() const override;
-    bool PrefsVisible() const override { return false; }
+    bool PrefsVisible() const override;
     bool AutoHideTimerActive() const override { return FTimer1.isActive(); }
     bool FloatLayerVisible() const override { return FFloatLayer.Visible; }
     bool OverlayVisible() const override;
@@ -323,6 +326,15 @@ public:
     void StartScreenSaver() override;
     void ToggleWindowsByTitle(const QString& text) override;
     void ShowClippings() override;
+    // The button properties dialog for `button` (QuillbarTools.cpp); its save replaces the
+    // button's entry. The dialog is null until first opened.
+    void EditButton(int button);
+    TIcoProp1* IcoProp() const;
+    // The preferences (QuillbarTools.cpp), made on first use; null until then.
+    void ShowPreferences();
+    TConfigBox1* ConfigBox() const { return FConfigBox.get(); }
+    // `button` is gone: a properties dialog open for it closes.
+    void ButtonGone(int button);
     void SetDisplayOrientation(TOrientation orientation) override;
 
 Q_SIGNALS:
@@ -352,6 +364,7 @@ private:
     // The tool windows (QuillbarTools.cpp): made on first use, hidden and freed at shutdown.
     TToolWindows& Tools();
     void CloseToolWindows();
+    void IcoPropSaved(int button, const TButtonEntry& entry);
 
     // The start-up sequence after the window exists.
     void StartUp();
@@ -509,6 +522,9 @@ private:
     std::optional<qint64> FDisplayChangeTick; // when the monitors last changed
 
     friend class TMenuHostAdapter;
+    friend class TConfigHostAdapter;
+    std::unique_ptr<TConfigHostAdapter> FConfigHost;
+    std::unique_ptr<TConfigBox1> FConfigBox;
     TMenuTree FMenuTree;
     std::unique_ptr<TContextMenu> FMenu;
     std::unique_ptr<TMenuHostAdapter> FMenuHost;
@@ -556,6 +572,35 @@ public:
     void AnimateIcon(const TBitmap32& picture, int button, int direction) override;
     void BringToFront() override { FBar.BringToFront(); }
     void RequestWeatherRefresh() override { FBar.RequestWeatherRefresh(); }
+
+private:
+    TQuillbar1& FBar;
+};
+
+// What the preferences change on the bar (QuillbarTools.cpp).
+class TConfigHostAdapter final : public IConfigHost {
+public:
+    explicit TConfigHostAdapter(TQuillbar1& bar)
+        : FBar(bar)
+    {
+    }
+    TSettings& Settings() override { return FBar.FSettings; }
+    TButtonList& Buttons() override { return FBar.FButtons; }
+    TBitmapCollection& Icons() override { return FBar.FIcons; }
+    void DoClick(const QString& cue) override { FBar.DoClick(cue); }
+    void SetModified() override { FBar.FState.Modified = true; }
+    void Apply(TApply what) override;
+    void GridChanged() override;
+    void PreferencesClosed(bool modified) override;
+    int CurPage() const override { return FBar.FCurPage; }
+    QString LangDir() const override { return FBar.FLoc.BesideDir + QStringLiteral("Lang/"); }
+    TSkinFolders SkinFolders() const override;
+    void LanguageChanged() override;
+    void SkinChanged() override;
+    bool AutostartOn() const override { return FBar.FAutostartOn; }
+    void SetAutostart(bool on) override;
+    void UdpPortChanged() override { FBar.OpenUdp(); }
+    void SendPopup(const QString& params) override { FBar.SendPopup(params, u'"'); }
 
 private:
     TQuillbar1& FBar;

@@ -91,19 +91,21 @@ void TMenuHostAdapter::SaveNow()
 
 void TMenuHostAdapter::ShowPreferences()
 {
-    // The preferences dialog comes with the tool windows; the bar is brought into view for it.
+    // The bar is brought into view for the preferences, whose changes show on it at once.
     if (FBar.FDocking.SlidOut)
         FBar.DoSlide({});
+    FBar.ShowPreferences();
 }
 
-void TMenuHostAdapter::EditButton(int)
+void TMenuHostAdapter::EditButton(int button)
 {
-    // The button properties dialog comes with the tool windows.
+    FBar.EditButton(button);
 }
 
 void TMenuHostAdapter::ButtonDeleted(int button)
 {
     FBar.DetachClock(button);
+    FBar.ButtonGone(button);
 }
 
 QImage TMenuHostAdapter::MenuIcon(const TMenuImage& image, int size)

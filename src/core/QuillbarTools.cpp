@@ -1,7 +1,15 @@
 // The bar's side of its tool windows.
 #include "core/Quillbar.h"
 
+#include "core/Autostart.h"
+#include "storage/Language.h"
+#include "tools/ConfigBox.h"
 #include "tools/ToolWindows.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -36,8 +44,146 @@ void TQuillbar1::ShowClippings()
     ShowBox(TToolBox::Clippings);
 }
 
+void TQuillbar1::EditButton(int button)
+{
+    if (FState.Closing)
+        return;
+    DoClick(QStringLiteral("@CLICK"));
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.endsWith(u'/'))
+        desktop += u'/';
+    TIcoProp1& dialog = Tools().IcoProp(
+        desktop, [this](int saved, const TButtonEntry& entry) { IcoPropSaved(saved, entry); });
+    const bool valid = button >= 0 && button < FButtons.size();
+    QImage picture;
+    if (valid && button < FIcons.Count())
+        picture = FIcons.GetBitmap(button).AsImage().copy();
+    const QList<TMonitorArea> monitors = Monitors();
+    const int monitor = NearestMonitor();
+    const QRect workArea = monitor < monitors.size() ? monitors[monitor].WorkArea : QRect();
+    dialog.Open(button, valid ? &FButtons[button] : nullptr, picture, workArea);
+}
+
+TIcoProp1* TQuillbar1::IcoProp() const
+{
+    return FTools ? FTools->IcoPropBox() : nullptr;
+}
+
+void TQuillbar1::ButtonGone(int button)
+{
+    if (TIcoProp1* dialog = IcoProp(); dialog && dialog->isVisible() && dialog->Button() == button)
+        dialog->hide();
+}
+
+void TQuillbar1::IcoPropSaved(int button, const TButtonEntry& entry)
+{
+    if (FState.Closing || button < 0 || button >= FButtons.size())
+        return;
+    FButtons[button] = entry;
+    if (entry.Path.startsWith(QLatin1String("Weather")))
+        RequestWeatherRefresh();
+    ScanSpecialPositions();
+    FState.Modified = true;
+    DrawBank(QString());
+}
+
+void TConfigHostAdapter::Apply(TApply what)
+{
+    switch (what) {
+    case TApply::Resize:
+        FBar.NewSize();
+        FBar.DrawBank(QString());
+        break;
+    case TApply::Redraw:
+        FBar.DrawBank(QString());
+        break;
+    case TApply::Opacity:
+        FBar.ApplyOpacity(FBar.FSettings.Opacity);
+        FBar.RestartTimers();
+        break;
+    case TApply::Timers:
+        FBar.RestartTimers();
+        break;
+    case TApply::TrayIcon:
+        FBar.ApplyTrayIcon(FBar.FSettings.ShowTrayIcon);
+        break;
+    case TApply::None:
+        break;
+    }
+}
+
+TSkinFolders TConfigHostAdapter::SkinFolders() const
+{
+    return { FBar.FLoc.BesideDir + QStringLiteral("Skins/"), FBar.FLoc.DataDir + QStringLiteral("Skins/") };
+}
+
+void TConfigHostAdapter::LanguageChanged()
+{
+    // A language without a file is the built-in English: back to its texts.
+    if (!QFileInfo::exists(LanguageFileName(LangDir(), FBar.FSettings.Language))) {
+        LangTexts() = EnglishTexts();
+        if (FBar.FMenu)
+            FBar.FMenu->SetCaptions(&LangText);
+    }
+    FBar.LoadLanguage();
+    FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::SkinChanged()
+{
+    FBar.LoadSkin();
+    FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::SetAutostart(bool on)
+{
+    // The entry is made when it is not there and removed when it is.
+    if (on != FBar.FAutostartOn)
+        FBar.FAutostartOn = CopyLinkToAutostart(true, FBar.FAutostartOn, FBar.FProgram.ExeFile, FBar.FLoc.BareName);
+}
+
+void TConfigHostAdapter::GridChanged()
+{
+    FBar.FCurPage = std::clamp(FBar.FCurPage, 0, std::max(0, FBar.FSettings.Banks - 1));
+    FBar.ScanSpecialPositions();
+    FBar.NewSize();
+    FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::PreferencesClosed(bool modified)
+{
+    if (FBar.FState.Closing)
+        return;
+    if (modified)
+        FBar.DrawBank(QString());
+    FBar.ApplyStanding();
+}
+
+void TQuillbar1::ShowPreferences()
+{
+    if (FState.Closing)
+        return;
+    if (!FConfigBox) {
+        FConfigHost = std::make_unique<TConfigHostAdapter>(*this);
+        FConfigBox = std::make_unique<TConfigBox1>(*FConfigHost);
+    }
+    const QList<TMonitorArea> monitors = Monitors();
+    const int monitor = NearestMonitor();
+    FConfigBox->ShowBox(monitor < monitors.size() ? monitors[monitor].WorkArea : QRect());
+}
+
+bool TQuillbar1::PrefsVisible() const
+{
+    return FConfigBox && FConfigBox->isVisible();
+}
+
 void TQuillbar1::CloseToolWindows()
 {
+    if (FConfigBox) {
+        // Its end redraws nothing while the bar closes.
+        FConfigBox->hide();
+        FConfigBox.reset();
+    }
     if (FTools)
         FTools->CloseAll();
 }

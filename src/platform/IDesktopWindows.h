@@ -25,6 +25,8 @@ public:
     virtual bool IsWindow(TWindowId id) const = 0;
     // True for the window that draws the desktop background and its icons.
     virtual bool IsDesktop(TWindowId id) const = 0;
+    // The top-level window whose frame is topmost at `screenPos`, 0 when none.
+    virtual TWindowId TopLevelWindowAt(QPoint screenPos) const = 0;
     // The outer rectangle of a window in screen pixels.
     virtual QRect WindowRect(TWindowId id) const = 0;
     virtual bool IsMaximised(TWindowId id) const = 0;

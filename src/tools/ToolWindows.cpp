@@ -38,6 +38,13 @@ void TToolWindows::Show(TToolKind kind)
     }
 }
 
+TIcoProp1& TToolWindows::IcoProp(const QString& desktopDir, TIcoProp1::TSaved saved)
+{
+    if (!FIcoProp)
+        FIcoProp = std::make_unique<TIcoProp1>(FServices.Windows, FServices.DoClick, desktopDir, std::move(saved));
+    return *FIcoProp;
+}
+
 void TToolWindows::CloseAll()
 {
     if (FClippings)
@@ -45,6 +52,7 @@ void TToolWindows::CloseAll()
     FClippings.reset();
     FBrightBox.reset();
     FMagBox.reset();
+    FIcoProp.reset();
 }
 
 } // namespace qb

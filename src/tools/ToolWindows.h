@@ -2,6 +2,7 @@
 
 #include "tools/BrightBoxWindow.h"
 #include "tools/ClippingsWindow.h"
+#include "tools/IcoPropWindow.h"
 #include "tools/MagnifierWindow.h"
 #include "tools/QtClipboard.h"
 
@@ -22,6 +23,8 @@ public:
     ~TToolWindows();
 
     void Show(TToolKind kind);
+    // The button properties dialog, made on first use; `saved` takes its stores.
+    TIcoProp1& IcoProp(const QString& desktopDir, TIcoProp1::TSaved saved);
     // Hides every window (which saves what they keep) and frees them: the program ends.
     void CloseAll();
 
@@ -29,6 +32,7 @@ public:
     TClippings1* Clippings() const { return FClippings.get(); }
     TBrightBox1* BrightBox() const { return FBrightBox.get(); }
     TMagBox1* MagBox() const { return FMagBox.get(); }
+    TIcoProp1* IcoPropBox() const { return FIcoProp.get(); }
 
 private:
     TQtClipboard FQtClipboard;
@@ -38,6 +42,7 @@ private:
     IScreenCapture* FCapture;
     std::unique_ptr<TBrightBox1> FBrightBox;
     std::unique_ptr<TMagBox1> FMagBox;
+    std::unique_ptr<TIcoProp1> FIcoProp;
 };
 
 } // namespace qb

@@ -347,6 +347,122 @@ TEST_F(BarTest, ContextMenuDeletesAButtonAndSavesIt)
     EXPECT_EQ(Bar.Stop(), 0);
 }
 
+// The properties dialog from the menu, worked with keys only: a new target typed in, Enter
+// going through the controls without saving, Space on "Save"; the menu's save writes it.
+TEST_F(BarTest, PropertiesDialogEditsAButtonFromTheMenu)
+{
+    Prepare({});
+    Start();
+    const auto keys = [](const QStringList& names) {
+        for (const QString& key : names) {
+            Xdotool({ QStringLiteral("key"), key });
+            test::WaitFor([] { return false; }, 100);
+        }
+    };
+    const auto dialogWindow = [] {
+        return test::OutputOf(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral("^Button Properties") })
+            .trimmed();
+    };
+
+    MoveTo(CellCentre(3));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    test::WaitFor([] { return false; }, 500);
+    // "Icon", then its second item "Button Properties".
+    keys({ QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return") });
+    ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no dialog";
+    const QString window = dialogWindow();
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
+                == window;
+        },
+        3000));
+    // The target edit has the focus, filled with the button's target.
+    keys({ QStringLiteral("ctrl+a") });
+    Xdotool({ QStringLiteral("type"), QStringLiteral("/usr/bin/env") });
+    // Target, "...", parameters, hint, placement, "¤", option list: Enter moves on each time.
+    keys({ QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return") });
+    Xdotool({ QStringLiteral("type"), QStringLiteral("Edited") });
+    keys({ QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return") });
+    EXPECT_FALSE(dialogWindow().isEmpty()) << "Enter closed the dialog";
+    keys({ QStringLiteral("space") });
+    ASSERT_TRUE(test::WaitFor([&] { return dialogWindow().isEmpty(); }, 3000)) << "Save did not close it";
+    // Nothing is written before it is asked for.
+    EXPECT_EQ(LoadButtonList(Dir.Path(), 16)[3], Buttons[3]);
+
+    MoveTo(CellCentre(5));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    test::WaitFor([] { return false; }, 500);
+    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
+    TButtonEntry expected = Buttons[3];
+    expected.Path = QStringLiteral("/usr/bin/env");
+    expected.Hint = QStringLiteral("Edited");
+    EXPECT_TRUE(test::WaitFor([&] { return LoadButtonList(Dir.Path(), 16)[3] == expected; }, 3000))
+        << EntryLine(LoadButtonList(Dir.Path(), 16)[3]).toStdString();
+    EXPECT_EQ(LoadButtonList(Dir.Path(), 16)[5], Buttons[5]);
+    EXPECT_EQ(Bar.Stop(), 0);
+}
+
+// The preferences from the menu: a column more from the keyboard widens the bar at once, and
+// the menu's save writes the grid with its new empty buttons.
+TEST_F(BarTest, PreferencesAddAColumnToTheRunningBar)
+{
+    Prepare({});
+    Start();
+    const auto keys = [](const QStringList& names) {
+        for (const QString& key : names) {
+            Xdotool({ QStringLiteral("key"), key });
+            test::WaitFor([] { return false; }, 100);
+        }
+    };
+    const auto dialogWindow = [] {
+        return test::OutputOf(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QStringLiteral("^Preferences$") })
+            .trimmed();
+    };
+    MoveTo(CellCentre(3));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    test::WaitFor([] { return false; }, 500);
+    // From the end: "Exit Quillbar", "Help", "Save changes", "Preferences" ("Undo last changes"
+    // shows only with changes).
+    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+        QStringLiteral("Return") });
+    ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no preferences";
+    const QString window = dialogWindow();
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
+                == window;
+        },
+        3000));
+    // The tabs, then the columns' slider.
+    keys({ QStringLiteral("Tab"), QStringLiteral("Right") });
+    EXPECT_TRUE(test::WaitFor([&] { return Bar.Geometry().width() == 304 + 36; }, 3000))
+        << Bar.Geometry().width();
+    Xdotool({ QStringLiteral("windowclose"), window });
+    ASSERT_TRUE(test::WaitFor([&] { return dialogWindow().isEmpty(); }, 3000));
+
+    MoveTo(CellCentre(5));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    test::WaitFor([] { return false; }, 500);
+    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
+    EXPECT_TRUE(test::WaitFor(
+        [&] {
+            QFile ini(Dir.FilePath(QStringLiteral("quillbar.ini")));
+            return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("Cols=9");
+        },
+        3000));
+    const TButtonList saved = LoadButtonList(Dir.Path(), 18);
+    for (int i = 0; i < 18; ++i) {
+        const int was = i < 8 ? i : i < 9 ? -1 : i < 17 ? i - 1 : -1;
+        EXPECT_EQ(saved[i], was < 0 ? TButtonEntry() : Buttons[was]) << i;
+    }
+    EXPECT_EQ(Bar.Stop(), 0);
+}
+
 // A dragged icon outside the bar is drawn once, in the overlay, without a box around it where
 // no compositor blends it; dropped on a cell it shows there at once, with the pointer still on it.
 TEST_F(BarTest, DraggedIconShowsOnceAndLandsVisibly)

@@ -25,6 +25,14 @@ public:
     }
     bool IsWindow(TWindowId id) const override { return Find(id) != nullptr; }
     bool IsDesktop(TWindowId id) const override { return id != 0 && id == Desktop; }
+    // The first listed window that holds the point is the topmost.
+    TWindowId TopLevelWindowAt(QPoint screenPos) const override
+    {
+        for (const TWindow& w : Windows)
+            if (w.Info.Visible && w.Rect.contains(screenPos))
+                return w.Info.Id;
+        return 0;
+    }
     QRect WindowRect(TWindowId id) const override
     {
         const TWindow* w = Find(id);

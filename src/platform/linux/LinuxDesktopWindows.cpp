@@ -163,6 +163,19 @@ bool LinuxDesktopWindows::IsDesktop(TWindowId id) const
         .contains(x11::Atom(c, "_NET_WM_WINDOW_TYPE_DESKTOP"));
 }
 
+TWindowId LinuxDesktopWindows::TopLevelWindowAt(QPoint screenPos) const
+{
+    xcb_connection_t* c = x11::Connection();
+    if (!c)
+        return 0;
+    const QList<quint32> stacking
+        = x11::Property32(c, x11::Root(c), x11::Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it)
+        if (IsViewable(c, *it) && WindowRect(*it).contains(screenPos))
+            return *it;
+    return 0;
+}
+
 QRect LinuxDesktopWindows::WindowRect(TWindowId id) const
 {
     xcb_connection_t* c = x11::Connection();

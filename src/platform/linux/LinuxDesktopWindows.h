@@ -16,6 +16,8 @@ public:
     QList<TTopLevelWindow> TopLevelWindows() const override;
     bool IsWindow(TWindowId id) const override;
     bool IsDesktop(TWindowId id) const override;
+    // Walks the window manager's stacking order from the top.
+    TWindowId TopLevelWindowAt(QPoint screenPos) const override;
     // The frame's rectangle: the client window plus the decorations the window manager drew.
     QRect WindowRect(TWindowId id) const override;
     bool IsMaximised(TWindowId id) const override;

@@ -1,0 +1,455 @@
+#include "tools/ConfigBox.h"
+
+#include "storage/Language.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+// Tabs this dialog does not fill yet: shown, not usable.
+constexpr int KDisabledTabs[] = { 5, 8 }; // Sounds, About
+
+const QString KEnglish = QStringLiteral("English (English)");
+
+int GridValue(const TSettings& s, TGridAxis axis)
+{
+    switch (axis) {
+    case TGridAxis::Cols:
+        return s.Cols;
+    case TGridAxis::Rows:
+        return s.Rows;
+    case TGridAxis::Banks:
+        break;
+    }
+    return s.Banks;
+}
+
+} // namespace
+
+TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , FHost(host)
+    , FTabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("ConfigBox1"));
+    (new QVBoxLayout(this))->addWidget(FTabs);
+    FRows.reserve(16);
+
+    QWidget* size = AddTab(QStringLiteral("Size"), 1);
+    AddSlider(size, { nullptr, TGridAxis::Cols, 23 }, "ColsSlider", 1, 32);
+    AddSlider(size, { nullptr, TGridAxis::Rows, 24 }, "RowsSlider", 1, 32);
+    AddSlider(size, { nullptr, TGridAxis::Banks, 25 }, "BanksSlider", 1, KPageColours);
+    QWidget* window = AddTab(QStringLiteral("Window"), 2);
+    QWidget* icon = AddTab(QStringLiteral("Icon"), 3);
+    QWidget* background = AddTab(QStringLiteral("Background"), 4);
+    for (const TSliderSetting& setting : SliderSettings()) {
+        const QLatin1String tab(setting.Tab);
+        QWidget* page = tab == QLatin1String("Size") ? size
+            : tab == QLatin1String("Window")         ? window
+            : tab == QLatin1String("Icon")           ? icon
+                                                     : background;
+        AddSlider(page, { &setting, TGridAxis::Cols, setting.Caption }, setting.Name, setting.Min, setting.Max);
+    }
+
+    auto* orientation = new QGroupBox(size);
+    FGroups.emplace_back(orientation, 96);
+    auto* change = new QPushButton(orientation);
+    FButtonCaptions.emplace_back(change, 97);
+    change->setObjectName(QStringLiteral("OrientationButton"));
+    (new QVBoxLayout(orientation))->addWidget(change);
+    TabLayout(size)->addWidget(orientation);
+    connect(change, &QPushButton::clicked, this, [this] {
+        TSettings& s = FHost.Settings();
+        // The list keeps its entries in order; they fill the swapped grid.
+        std::swap(s.Rows, s.Cols);
+        FHost.SetModified();
+        FModified = true;
+        FHost.GridChanged();
+        FHost.DoClick(QStringLiteral("@CLICK"));
+        LoadControls();
+    });
+
+    AddBox(icon, "TextBelowBox", 95, &TSettings::TextBelow, TApply::Resize);
+
+    // Background: the frames' colouring, the page's colour, the skins.
+    AddBox(background, "ColorFramesBox", 136, &TSettings::ColorFrames, TApply::Redraw);
+    auto* colour = new QPushButton(background);
+    FButtonCaptions.emplace_back(colour, 37);
+    colour->setObjectName(QStringLiteral("ColorButton"));
+    TabLayout(background)->addWidget(colour);
+    connect(colour, &QPushButton::clicked, this, [this] {
+        auto* chooser = new QColorDialog(QColor::fromRgb(FHost.Settings().SkinColor[std::clamp(
+                                             FHost.CurPage(), 0, KPageColours - 1)]),
+            this);
+        chooser->setAttribute(Qt::WA_DeleteOnClose);
+        connect(chooser, &QColorDialog::colorSelected, this, [this](const QColor& chosen) {
+            FHost.Settings().SkinColor[std::clamp(FHost.CurPage(), 0, KPageColours - 1)]
+                = 0xFF000000u | (chosen.rgb() & 0xFFFFFFu);
+            FHost.SetModified();
+            FModified = true;
+            FHost.Apply(TApply::Redraw);
+        });
+        chooser->open();
+    });
+    auto* skins = new QGroupBox(background);
+    FGroups.emplace_back(skins, 10);
+    FSkins = new QListWidget(skins);
+    FSkins->setObjectName(QStringLiteral("SkinList"));
+    (new QVBoxLayout(skins))->addWidget(FSkins);
+    TabLayout(background)->addWidget(skins, 1);
+    connect(FSkins, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (FLoading || row < 0)
+            return;
+        TSettings& s = FHost.Settings();
+        s.SkinName = row == 0 ? QStringLiteral("None") : row == 1 ? QStringLiteral("Glassy") : FSkins->item(row)->text();
+        FHost.SetModified();
+        FModified = true;
+        FHost.SkinChanged();
+    });
+
+    // Options: the language, the general settings, the window to hide and show.
+    QWidget* options = AddTab(QStringLiteral("Options"), 11);
+    auto* language = new QGroupBox(options);
+    FGroups.emplace_back(language, 21);
+    FLanguages = new QListWidget(language);
+    FLanguages->setObjectName(QStringLiteral("LanguageList"));
+    (new QVBoxLayout(language))->addWidget(FLanguages);
+    TabLayout(options)->addWidget(language, 1);
+    connect(FLanguages, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+        if (FLoading || name.isEmpty())
+            return;
+        FHost.Settings().Language = name;
+        FHost.SetModified();
+        FModified = true;
+        FHost.LanguageChanged();
+        Retranslate();
+    });
+    auto* hideWnd = new QGroupBox(options);
+    FGroups.emplace_back(hideWnd, 88);
+    FHideWnd = new QLineEdit(hideWnd);
+    FHideWnd->setObjectName(QStringLiteral("HideWndEdit"));
+    (new QVBoxLayout(hideWnd))->addWidget(FHideWnd);
+    TabLayout(options)->addWidget(hideWnd);
+    connect(FHideWnd, &QLineEdit::editingFinished, this, [this] {
+        const QString title = FHideWnd->text().trimmed();
+        if (FLoading || title == FHost.Settings().HideWnd)
+            return;
+        FHost.Settings().HideWnd = title;
+        FHost.SetModified();
+        FModified = true;
+    });
+    auto* general = new QGroupBox(options);
+    FGroups.emplace_back(general, 101);
+    new QVBoxLayout(general);
+    TabLayout(options)->addWidget(general);
+    AddBox(general, "AutostartBox", 66, nullptr, TApply::None);
+    AddBox(general, "OnTopBox", 68, &TSettings::OnTop, TApply::None);
+    AddBox(general, "SaveOnExitBox", 70, &TSettings::SaveOnExit, TApply::None);
+    AddBox(general, "TrayIconBox", 126, &TSettings::ShowTrayIcon, TApply::TrayIcon);
+
+    // Popup: the network popups' port, the parameters every popup takes, a sample popup.
+    QWidget* popup = AddTab(QStringLiteral("Popup"), 103);
+    auto* popupSettings = new QGroupBox(popup);
+    FGroups.emplace_back(popupSettings, 106);
+    auto* popupLayout = new QVBoxLayout(popupSettings);
+    FUdpPort = new QLineEdit(popupSettings);
+    FUdpPort->setObjectName(QStringLiteral("UdpPortEdit"));
+    FUdpPort->setPlaceholderText(QStringLiteral("UDP Port"));
+    FGenParams = new QLineEdit(popupSettings);
+    FGenParams->setObjectName(QStringLiteral("GenParamsEdit"));
+    auto* test = new QPushButton(popupSettings);
+    test->setObjectName(QStringLiteral("PopupTestButton"));
+    FButtonCaptions.emplace_back(test, 139);
+    popupLayout->addWidget(FUdpPort);
+    popupLayout->addWidget(FGenParams);
+    popupLayout->addWidget(test);
+    TabLayout(popup)->addWidget(popupSettings);
+    connect(FUdpPort, &QLineEdit::editingFinished, this, [this] {
+        if (FLoading)
+            return;
+        const int port = PortOfText(FUdpPort->text(), 12001);
+        FUdpPort->setText(QString::number(port));
+        if (port == FHost.Settings().UDPPort)
+            return;
+        FHost.Settings().UDPPort = port;
+        FHost.SetModified();
+        FModified = true;
+        FHost.UdpPortChanged();
+    });
+    connect(FGenParams, &QLineEdit::editingFinished, this, [this] {
+        if (FLoading)
+            return;
+        const QString params = NormaliseParams(FGenParams->text());
+        FGenParams->setText(params);
+        // Stored with the blank that parts it from the parameters that follow it.
+        const QString stored = params.isEmpty() ? params : params + u' ';
+        if (stored == FHost.Settings().GenParams)
+            return;
+        FHost.Settings().GenParams = stored;
+        FHost.SetModified();
+        FModified = true;
+    });
+    connect(test, &QPushButton::clicked, this,
+        [this] { FHost.SendPopup(TestPopupParams(FTestTurn++, FHost.Settings().GenParams)); });
+
+    for (QWidget* tab : { size, window, icon, popup })
+        TabLayout(tab)->addStretch(1);
+    for (int caption : KDisabledTabs) {
+        auto* tab = new QWidget;
+        tab->setProperty("caption", caption);
+        FTabs->setTabEnabled(FTabs->addTab(tab, QString()), false);
+    }
+    // Size, Window, Icon, Background, Sounds, Popup, Options, About.
+    const int order[] = { 1, 2, 3, 4, 5, 103, 11, 8 };
+    for (int place = 0; place < int(std::size(order)); ++place)
+        for (int i = place; i < FTabs->count(); ++i)
+            if (FTabs->widget(i)->property("caption").toInt() == order[place])
+                FTabs->tabBar()->moveTab(i, place);
+    FTabs->setCurrentIndex(0);
+    Retranslate();
+}
+
+QWidget* TConfigBox1::AddTab(const QString& name, int caption)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(name + QStringLiteral("Tab"));
+    tab->setProperty("caption", caption);
+    new QVBoxLayout(tab);
+    FTabs->addTab(tab, QString());
+    return tab;
+}
+
+QVBoxLayout* TConfigBox1::TabLayout(QWidget* tab) const
+{
+    return static_cast<QVBoxLayout*>(tab->layout());
+}
+
+void TConfigBox1::AddSlider(QWidget* tab, TSliderRow row, const char* name, int min, int max)
+{
+    row.Box = new QGroupBox(tab);
+    row.Slider = new QSlider(Qt::Horizontal, row.Box);
+    row.Slider->setObjectName(QLatin1String(name));
+    row.Slider->setRange(min, max);
+    row.Slider->setSingleStep(1);
+    row.Slider->setPageStep(1);
+    (new QVBoxLayout(row.Box))->addWidget(row.Slider);
+    TabLayout(tab)->addWidget(row.Box);
+    FRows.push_back(row);
+    const std::size_t index = FRows.size() - 1;
+    connect(row.Slider, &QSlider::valueChanged, this, [this, index](int position) {
+        if (FLoading)
+            return;
+        TSliderRow& r = FRows[index];
+        if (r.Setting)
+            SliderMoved(r, position);
+        else
+            GridMoved(r, position);
+    });
+}
+
+QCheckBox* TConfigBox1::AddBox(
+    QWidget* parent, const char* name, int caption, bool TSettings::*setting, TApply apply)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    static_cast<QVBoxLayout*>(parent->layout())->addWidget(box);
+    FBoxes.push_back({ box, caption, setting });
+    connect(box, &QCheckBox::toggled, this, [this, box, setting, apply](bool on) {
+        if (FLoading)
+            return;
+        if (setting) {
+            FHost.Settings().*setting = on;
+        } else {
+            FHost.SetAutostart(on);
+            // An entry that could not be written leaves the box as the entry is.
+            const QSignalBlocker quiet(box);
+            box->setChecked(FHost.AutostartOn());
+        }
+        FHost.SetModified();
+        FModified = true;
+        FHost.DoClick(QStringLiteral("@GLICK"));
+        EnableDependents();
+        if (apply != TApply::None)
+            FHost.Apply(apply);
+    });
+    return box;
+}
+
+QSlider* TConfigBox1::Slider(const QString& name) const
+{
+    for (const TSliderRow& row : FRows)
+        if (row.Slider->objectName() == name)
+            return row.Slider;
+    return nullptr;
+}
+
+QGroupBox* TConfigBox1::SliderBox(const QString& name) const
+{
+    for (const TSliderRow& row : FRows)
+        if (row.Slider->objectName() == name)
+            return row.Box;
+    return nullptr;
+}
+
+QCheckBox* TConfigBox1::Box(const QString& name) const
+{
+    for (const TBoxRow& row : FBoxes)
+        if (row.Box->objectName() == name)
+            return row.Box;
+    return nullptr;
+}
+
+void TConfigBox1::ShowBox(const QRect& workArea)
+{
+    LoadControls();
+    if (workArea.isValid()) {
+        resize(std::min(width(), workArea.width()), std::min(height(), workArea.height()));
+        move(workArea.left() + (workArea.width() - width()) / 2,
+            workArea.top() + (workArea.height() - height()) / 3);
+    }
+    FModified = false;
+    show();
+    raise();
+    activateWindow();
+}
+
+void TConfigBox1::FillLanguages()
+{
+    QStringList names = AvailableLanguages(FHost.LangDir());
+    if (!names.contains(KEnglish))
+        names << KEnglish;
+    FLanguages->clear();
+    FLanguages->addItems(names);
+    const QList<QListWidgetItem*> current = FLanguages->findItems(FHost.Settings().Language, Qt::MatchFixedString);
+    FLanguages->setCurrentItem(current.isEmpty() ? nullptr : current.first());
+}
+
+void TConfigBox1::FillSkins()
+{
+    const TSkinFolders folders = FHost.SkinFolders();
+    FSkins->clear();
+    FSkins->addItems({ LangText(46), LangText(48) });
+    FSkins->addItems(BuiltInSkins(folders.BuiltIn));
+    if (!folders.Custom.isEmpty())
+        FSkins->addItems(QDir(folders.Custom).entryList({ QStringLiteral("CustomSkin*") }, QDir::Files, QDir::Name));
+    const QString& name = FHost.Settings().SkinName;
+    int row = 0;
+    if (SkinKindOf(name) == TSkinKind::Glassy)
+        row = 1;
+    else if (SkinKindOf(name) != TSkinKind::None)
+        for (int i = 2; i < FSkins->count(); ++i)
+            if (FSkins->item(i)->text() == name)
+                row = i;
+    FSkins->setCurrentRow(row);
+}
+
+void TConfigBox1::LoadControls()
+{
+    FLoading = true;
+    const TSettings& s = FHost.Settings();
+    for (TSliderRow& row : FRows)
+        row.Slider->setValue(row.Setting ? row.Setting->Position(s) : GridValue(s, row.Axis));
+    for (const TBoxRow& row : FBoxes)
+        row.Box->setChecked(row.Setting ? s.*row.Setting : FHost.AutostartOn());
+    FHideWnd->setText(s.HideWnd);
+    FUdpPort->setText(QString::number(std::clamp(s.UDPPort, 1, 65535)));
+    FGenParams->setText(s.GenParams.trimmed());
+    FillLanguages();
+    FillSkins();
+    FLoading = false;
+    EnableDependents();
+    DrawPanels();
+}
+
+void TConfigBox1::SliderMoved(TSliderRow& row, int position)
+{
+    row.Setting->Store(FHost.Settings(), position);
+    FHost.SetModified();
+    FModified = true;
+    EnableDependents();
+    DrawPanels();
+    FHost.Apply(row.Setting->Apply);
+    FHost.DoClick(QStringLiteral("@CLICK"));
+}
+
+void TConfigBox1::GridMoved(TSliderRow& row, int position)
+{
+    TSettings& s = FHost.Settings();
+    const int before = GridValue(s, row.Axis);
+    const int now = ResizeGrid(FHost.Buttons(), FHost.Icons(), s, row.Axis, position);
+    if (now != position) {
+        // A column, row or page that holds a button stays.
+        const QSignalBlocker quiet(row.Slider);
+        row.Slider->setValue(now);
+    }
+    if (now != before) {
+        FHost.SetModified();
+        FModified = true;
+        FHost.GridChanged();
+        FHost.DoClick(QStringLiteral("@CLICK"));
+    }
+    DrawPanels();
+}
+
+void TConfigBox1::EnableDependents()
+{
+    const TSettings& s = FHost.Settings();
+    SliderBox(QStringLiteral("CheviWidthSlider"))->setEnabled(s.CheviPos != 3);
+    SliderBox(QStringLiteral("AutoOpaqueSlider"))->setEnabled(s.Opacity < 255);
+    Box(QStringLiteral("ColorFramesBox"))->setEnabled(s.ShowFrames > 0);
+}
+
+void TConfigBox1::DrawPanels()
+{
+    const TSettings& s = FHost.Settings();
+    const QString off = LangText(40);
+    const QString sec = LangText(34);
+    for (TSliderRow& row : FRows) {
+        const QString value = row.Setting ? SliderCaptionValue(*row.Setting, s, off, sec)
+                                          : QStringLiteral(": %1").arg(GridValue(s, row.Axis));
+        row.Box->setTitle(u' ' + LangText(row.Caption) + value + u' ');
+    }
+}
+
+void TConfigBox1::Retranslate()
+{
+    setWindowTitle(LangText(47));
+    for (int i = 0; i < FTabs->count(); ++i)
+        FTabs->setTabText(i, LangText(FTabs->widget(i)->property("caption").toInt()));
+    for (const auto& [group, caption] : FGroups)
+        group->setTitle(u' ' + LangText(caption) + u' ');
+    for (const TBoxRow& row : FBoxes)
+        row.Box->setText(LangText(row.Caption));
+    FHideWnd->setPlaceholderText(LangText(100));
+    FGenParams->setPlaceholderText(LangText(111));
+    for (const auto& [button, caption] : FButtonCaptions)
+        button->setText(LangText(caption));
+    if (FSkins->count() >= 2) {
+        FSkins->item(0)->setText(LangText(46));
+        FSkins->item(1)->setText(LangText(48));
+    }
+    DrawPanels();
+}
+
+void TConfigBox1::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    FHost.PreferencesClosed(FModified);
+}
+
+} // namespace qb

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "storage/BitmapCollection.h"
+#include "storage/ButtonList.h"
+#include "storage/Settings.h"
+#include "storage/Skins.h"
+#include "tools/Preferences.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QGroupBox;
+class QSlider;
+class QTabWidget;
+class QVBoxLayout;
+
+namespace qb {
+
+// What the preferences change on the bar; implemented by the bar's controller. UI thread.
+class IConfigHost {
+public:
+    virtual ~IConfigHost() = default;
+    virtual TSettings& Settings() = 0;
+    virtual TButtonList& Buttons() = 0;
+    virtual TBitmapCollection& Icons() = 0;
+    virtual void DoClick(const QString& cue) = 0;
+    virtual void SetModified() = 0;
+    // A setting changed: the bar takes it on at once.
+    virtual void Apply(TApply what) = 0;
+    // Columns, rows or pages changed: the bar is laid out and drawn anew, its live tiles found
+    // again, and a page that is gone is left.
+    virtual void GridChanged() = 0;
+    // The dialog closed: what it leaves to its end ("Always on Top", a redraw).
+    virtual void PreferencesClosed(bool modified) = 0;
+    virtual int CurPage() const = 0;
+    // The folder of the language files, ending with '/'.
+    virtual QString LangDir() const = 0;
+    virtual TSkinFolders SkinFolders() const = 0;
+    // Language: the texts are read again. SkinName: the skin is loaded and the page drawn.
+    virtual void LanguageChanged() = 0;
+    virtual void SkinChanged() = 0;
+    // The autostart entry of the desktop session.
+    virtual bool AutostartOn() const = 0;
+    virtual void SetAutostart(bool on) = 0;
+    // UDPPort: the socket is opened anew on it.
+    virtual void UdpPortChanged() = 0;
+    virtual void SendPopup(const QString& params) = 0;
+};
+
+// The preferences: one tab per group of settings, every control changing its setting at once.
+// The tabs of features the bar does not have are shown disabled.
+class TConfigBox1 final : public QWidget {
+public:
+    explicit TConfigBox1(IConfigHost& host, QWidget* parent = nullptr);
+
+    // Loads every control from the settings and shows the dialog in `workArea`.
+    void ShowBox(const QRect& workArea);
+
+    QTabWidget* Tabs() const { return FTabs; }
+    // The slider of a setting by its object name ("ColsSlider", "AutoHideSlider", ...).
+    QSlider* Slider(const QString& name) const;
+    QGroupBox* SliderBox(const QString& name) const;
+    QListWidget* LanguageList() const { return FLanguages; }
+    QListWidget* SkinList() const { return FSkins; }
+    // "TextBelowBox", "ColorFramesBox", "AutostartBox", "OnTopBox", "SaveOnExitBox", "TrayIconBox".
+    QCheckBox* Box(const QString& name) const;
+    QLineEdit* HideWndEdit() const { return FHideWnd; }
+    QLineEdit* UdpPortEdit() const { return FUdpPort; }
+    QLineEdit* GenParamsEdit() const { return FGenParams; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct TSliderRow {
+        const TSliderSetting* Setting = nullptr; // null for the grid's sliders
+        TGridAxis Axis = TGridAxis::Cols;
+        int Caption = 0;
+        QGroupBox* Box = nullptr;
+        QSlider* Slider = nullptr;
+    };
+
+    QWidget* AddTab(const QString& name, int caption);
+    void AddSlider(QWidget* tab, TSliderRow row, const char* name, int min, int max);
+    void SliderMoved(TSliderRow& row, int position);
+    void GridMoved(TSliderRow& row, int position);
+    void LoadControls();
+    // The captions with the current values.
+    void DrawPanels();
+    void EnableDependents();
+    QVBoxLayout* TabLayout(QWidget* tab) const;
+    QCheckBox* AddBox(QWidget* parent, const char* name, int caption, bool TSettings::*setting, TApply apply);
+    void FillLanguages();
+    void FillSkins();
+    // Every caption in the language in use.
+    void Retranslate();
+
+    IConfigHost& FHost;
+    QTabWidget* FTabs;
+    std::vector<TSliderRow> FRows;
+    struct TBoxRow {
+        QCheckBox* Box;
+        int Caption;
+        bool TSettings::*Setting; // null: the autostart entry
+    };
+    std::vector<TBoxRow> FBoxes;
+    std::vector<std::pair<QGroupBox*, int>> FGroups;
+    QListWidget* FLanguages = nullptr;
+    QListWidget* FSkins = nullptr;
+    QLineEdit* FHideWnd = nullptr;
+    QLineEdit* FUdpPort = nullptr;
+    QLineEdit* FGenParams = nullptr;
+    std::vector<std::pair<QPushButton*, int>> FButtonCaptions;
+    int FTestTurn = 0;
+    bool FLoading = false;
+    bool FModified = false;
+};
+
+} // namespace qb

@@ -1,0 +1,217 @@
+#include "tools/Preferences.h"
+
+#include "storage/Language.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qb {
+
+namespace {
+
+bool AllEmpty(const TButtonList& buttons, qsizetype from, qsizetype count)
+{
+    for (qsizetype i = from; i < from + count; ++i)
+        if (!buttons[i].IsEmpty())
+            return false;
+    return true;
+}
+
+void InsertEmpty(TButtonList& buttons, TBitmapCollection& icons, int at)
+{
+    buttons.insert(at, TButtonEntry());
+    TBitmap32& icon = icons.Insert(std::min(at, icons.Count()));
+    icon.SetSize(1, 1);
+    icon.Clear(0);
+}
+
+void RemoveAt(TButtonList& buttons, TBitmapCollection& icons, int at)
+{
+    buttons.removeAt(at);
+    if (at < icons.Count())
+        icons.Delete(at);
+}
+
+// One step of the grid; false when refused.
+bool Step(TButtonList& buttons, TBitmapCollection& icons, TSettings& s, TGridAxis axis, bool grow)
+{
+    const int rows = s.Rows;
+    const int cols = s.Cols;
+    const int banks = s.Banks;
+    const int total = rows * cols * banks;
+    if (buttons.size() != total)
+        return false;
+    switch (axis) {
+    case TGridAxis::Cols:
+        if (grow) {
+            if ((cols + 1) * rows * banks > KMaxButtons)
+                return false;
+            // From the end, so the indices ahead stay valid.
+            for (int line = rows * banks; line >= 1; --line)
+                InsertEmpty(buttons, icons, line * cols);
+            ++s.Cols;
+        } else {
+            for (int line = 0; line < rows * banks; ++line)
+                if (!buttons[line * cols + cols - 1].IsEmpty())
+                    return false;
+            for (int line = rows * banks; line >= 1; --line)
+                RemoveAt(buttons, icons, line * cols - 1);
+            --s.Cols;
+        }
+        return true;
+    case TGridAxis::Rows:
+        if (grow) {
+            if (cols * (rows + 1) * banks > KMaxButtons)
+                return false;
+            for (int page = banks; page >= 1; --page)
+                for (int c = 0; c < cols; ++c)
+                    InsertEmpty(buttons, icons, page * rows * cols);
+            ++s.Rows;
+        } else {
+            for (int page = 0; page < banks; ++page)
+                if (!AllEmpty(buttons, (page * rows + rows - 1) * cols, cols))
+                    return false;
+            for (int page = banks; page >= 1; --page)
+                for (int c = 0; c < cols; ++c)
+                    RemoveAt(buttons, icons, (page * rows - 1) * cols);
+            --s.Rows;
+        }
+        return true;
+    case TGridAxis::Banks:
+        if (grow) {
+            if (banks >= KPageColours || cols * rows * (banks + 1) > KMaxButtons)
+                return false;
+            for (int i = 0; i < rows * cols; ++i)
+                InsertEmpty(buttons, icons, total);
+            s.SkinColor[banks] = 0xFFFFFFFF;
+            ++s.Banks;
+        } else {
+            if (!AllEmpty(buttons, total - rows * cols, rows * cols))
+                return false;
+            for (int i = 0; i < rows * cols; ++i)
+                RemoveAt(buttons, icons, total - rows * cols);
+            --s.Banks;
+        }
+        return true;
+    }
+    return false;
+}
+
+int& AxisValue(TSettings& s, TGridAxis axis)
+{
+    switch (axis) {
+    case TGridAxis::Cols:
+        return s.Cols;
+    case TGridAxis::Rows:
+        return s.Rows;
+    case TGridAxis::Banks:
+        break;
+    }
+    return s.Banks;
+}
+
+// clang-format off
+const std::array<TSliderSetting, 12> KSliders = { {
+    { "CheviPosSlider", "Size", 42, 1, 5,
+        [](const TSettings& s) { return s.CheviPos; }, [](TSettings& s, int p) { s.CheviPos = p; }, TApply::Resize },
+    { "CheviWidthSlider", "Size", 18, 8, 64,
+        [](const TSettings& s) { return s.CheviWidth; }, [](TSettings& s, int p) { s.CheviWidth = p; }, TApply::Resize },
+    { "AutoHideSlider", "Window", 26, 0, 80,
+        [](const TSettings& s) { return (s.AutoHide + 10000) / 250; },
+        [](TSettings& s, int p) { s.AutoHide = p * 250 - 10000; }, TApply::Timers },
+    { "OpacitySlider", "Window", 28, 26, 255,
+        [](const TSettings& s) { return s.Opacity; }, [](TSettings& s, int p) { s.Opacity = p; }, TApply::Opacity },
+    { "AutoOpaqueSlider", "Window", 31, 0, 20,
+        [](const TSettings& s) { return (s.AutoOpaque + 10000) / 1000; },
+        [](TSettings& s, int p) { s.AutoOpaque = p * 1000 - 10000; }, TApply::Opacity },
+    { "BlendSlider", "Icon", 37, 0, 16,
+        [](const TSettings& s) { return 16 - s.Blend; }, [](TSettings& s, int p) { s.Blend = 16 - p; }, TApply::Redraw },
+    { "ZoomSizeSlider", "Icon", 35, 0, 4,
+        [](const TSettings& s) { return s.ZoomSize; }, [](TSettings& s, int p) { s.ZoomSize = p; }, TApply::Resize },
+    { "IconSizeSlider", "Icon", 17, 1, 9,
+        [](const TSettings& s) { return s.IconSize; }, [](TSettings& s, int p) { s.IconSize = p; }, TApply::Resize },
+    { "IconLightSlider", "Icon", 36, 0, 16,
+        [](const TSettings& s) { return s.IconLight / 4; }, [](TSettings& s, int p) { s.IconLight = p * 4; }, TApply::Redraw },
+    { "IconPadSlider", "Icon", 132, 0, 32,
+        [](const TSettings& s) { return s.IconPad; }, [](TSettings& s, int p) { s.IconPad = p; }, TApply::Resize },
+    { "FontSizeSlider", "Icon", 145, 0, 16,
+        [](const TSettings& s) { return s.FontSize; }, [](TSettings& s, int p) { s.FontSize = p; }, TApply::Resize },
+    { "ShowFramesSlider", "Background", 22, 0, 3,
+        [](const TSettings& s) { return s.ShowFrames; }, [](TSettings& s, int p) { s.ShowFrames = p; }, TApply::Redraw },
+} };
+// clang-format on
+
+} // namespace
+
+int ResizeGrid(TButtonList& buttons, TBitmapCollection& icons, TSettings& settings, TGridAxis axis, int value)
+{
+    int& current = AxisValue(settings, axis);
+    while (current != value)
+        if (!Step(buttons, icons, settings, axis, value > current))
+            break;
+    return current;
+}
+
+std::span<const TSliderSetting> SliderSettings()
+{
+    return KSliders;
+}
+
+QString SliderCaptionValue(
+    const TSliderSetting& slider, const TSettings& settings, const QString& off, const QString& sec)
+{
+    const QString name = QLatin1String(slider.Name);
+    const int position = slider.Position(settings);
+    if (name == QLatin1String("AutoHideSlider"))
+        return settings.AutoHide == 0 ? QStringLiteral(": ") + off
+                                      : QStringLiteral(": %1 ").arg(settings.AutoHide / 1000.0, 0, 'f', 2) + sec;
+    if (name == QLatin1String("AutoOpaqueSlider"))
+        return settings.AutoOpaque == 0 ? QStringLiteral(": ") + off
+                                        : QStringLiteral(": %1 ").arg(settings.AutoOpaque / 1000) + sec;
+    if (name == QLatin1String("CheviPosSlider")) {
+        static constexpr int KSides[] = { 44, 45, 46, 51, 52 }; // Left, Right, None, Bottom, Top
+        return QStringLiteral(": ") + LangText(KSides[std::clamp(position, 1, 5) - 1]);
+    }
+    if (name == QLatin1String("OpacitySlider"))
+        return QStringLiteral(": %1 %").arg(qRound(settings.Opacity * 100.0 / 255));
+    if ((name == QLatin1String("FontSizeSlider") || name == QLatin1String("ShowFramesSlider")) && position == 0)
+        return QStringLiteral(": ") + off;
+    return QStringLiteral(": %1").arg(position);
+}
+
+QString NormaliseParams(const QString& text)
+{
+    QString result = text.trimmed();
+    result.replace(QStringLiteral("  \""), QStringLiteral(" \""));
+    if (!result.endsWith(u'"') && result.count(u'"') % 2 == 1)
+        result += u'"';
+    // Until no two are adjacent: three in a row would leave a pair after one pass.
+    while (result.contains(QStringLiteral("\"\"")))
+        result.replace(QStringLiteral("\"\""), QStringLiteral("\" \""));
+    return result;
+}
+
+int PortOfText(const QString& text, int fallback)
+{
+    bool ok = false;
+    const qlonglong port = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    return int(std::clamp<qlonglong>(port, 1, 65535));
+}
+
+QString TestPopupParams(int turn, const QString& genParams)
+{
+    static const char* const KTexts[3][2] = {
+        { "1642", "Measure twice, cut once." },
+        { "1732", "Many hands make light work." },
+        { "1856", "A journey of a thousand miles begins with a single step." },
+    };
+    const auto& text = KTexts[((turn % 3) + 3) % 3];
+    return QStringLiteral("\"Time:%1\" \"Text:%2\" \"Title:'Proverb'\" \"BGColor:$FFBDBD\" "
+                          "\"Sound:Tupp.wav\" \"Icon:note\" ")
+               .arg(QLatin1String(text[0]), QLatin1String(text[1]))
+        + genParams.trimmed();
+}
+
+} // namespace qb

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "storage/BitmapCollection.h"
+#include "storage/ButtonList.h"
+#include "storage/Settings.h"
+
+#include <QString>
+
+#include <span>
+
+namespace qb {
+
+// The most buttons a bar holds over all its pages.
+inline constexpr int KMaxButtons = 4096;
+
+enum class TGridAxis { Cols, Rows, Banks };
+
+// Grows or shrinks the bar's grid along `axis` to `value`, one step at a time: a new column
+// ends every row, a new row every page, a new page the bar, each made of "Empty" buttons with
+// empty 1 x 1 pictures (a new page is white). A column, row or page goes only while it holds
+// nothing but "Empty" buttons; the first one that holds a button ends the change there, as
+// does a grid of more than KMaxButtons. Returns the value the axis has now.
+int ResizeGrid(TButtonList& buttons, TBitmapCollection& icons, TSettings& settings, TGridAxis axis, int value);
+
+// What a setting's change asks of the bar.
+enum class TApply {
+    Resize, // lay the bar out anew and draw it
+    Redraw, // draw the page anew
+    Opacity, // the window's opacity and the fading timer
+    Timers, // the auto-hide and auto-opacity timers
+    TrayIcon, // the notification-area icon shows or goes
+    None, // taken on later (when the preferences close) or where it is used
+};
+
+// One slider of the preferences: the setting it edits, its range and the mapping between the
+// slider's position and the setting's value.
+struct TSliderSetting {
+    const char* Name; // the control's object name, "<key>Slider"
+    const char* Tab; // "Size", "Window", "Icon", "Background"
+    int Caption; // language text of the group caption
+    int Min;
+    int Max;
+    int (*Position)(const TSettings&);
+    void (*Store)(TSettings&, int position);
+    TApply Apply;
+};
+
+// Every slider but the grid's (columns, rows, pages), in the order the tabs show them.
+std::span<const TSliderSetting> SliderSettings();
+
+// The value of the setting `slider` edits as its caption shows it, after the caption's text:
+// ": 5", ": 2.00 sec.", ": 80 %"; `off` is the text of a feature that is switched off, `sec`
+// the one of seconds.
+QString SliderCaptionValue(
+    const TSliderSetting& slider, const TSettings& settings, const QString& off, const QString& sec);
+
+// A popup parameter text as typed, made well-formed: trimmed, two blanks before a double quote
+// made one, a missing last double quote added, and two adjacent double quotes parted by a blank.
+QString NormaliseParams(const QString& text);
+
+// A port number typed into an edit: `fallback` for what is no number, else limited to
+// 1..65535.
+int PortOfText(const QString& text, int fallback);
+
+// The popup the "Test" button of the popup settings shows, `turn` choosing one of three texts,
+// with the general parameters after it.
+QString TestPopupParams(int turn, const QString& genParams);
+
+} // namespace qb
