@@ -82,6 +82,9 @@ void TQuillbar1::IcoPropSaved(int button, const TButtonEntry& entry)
     FButtons[button] = entry;
     if (entry.Path.startsWith(QLatin1String("Weather")))
         RequestWeatherRefresh();
+    // A countdown that ran down stands paused at its (perhaps new) full time again.
+    if (entry.Path.startsWith(QLatin1String("CountDown")) && FLive->CountDownValue == -1)
+        FLive->CountDownValue = 0;
     ScanSpecialPositions();
     FState.Modified = true;
     DrawBank(QString());

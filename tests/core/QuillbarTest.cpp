@@ -23,9 +23,11 @@
 #include "support/Wait.h"
 #include "toolbar/HintWindow.h"
 #include "toolbar/IconAnimation.h"
+#include "tools/IcoPropWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -558,6 +560,14 @@ TEST_F(QuillbarTest, OneSecondTickRunsTheLiveTiles)
     EXPECT_TRUE(test::WaitFor([&] { return Sound.Played.count(QStringLiteral(":/sounds/LTING.wav")) >= 1; }));
     EXPECT_EQ(Sound.Played.count(QStringLiteral(":/sounds/LTING.wav")), 1);
     EXPECT_EQ(Sensors.BatteryReads, 2); // not before the next tenth second
+
+    // Given a new time in the properties dialog, the run-down countdown stands paused at it.
+    bar->EditButton(1);
+    ASSERT_NE(bar->IcoProp(), nullptr);
+    bar->IcoProp()->ParamEdit()->setText(QStringLiteral("5"));
+    bar->IcoProp()->SaveButtonClick();
+    EXPECT_EQ(bar->Buttons()[1].Params, QStringLiteral("5"));
+    EXPECT_EQ(bar->LiveTiles().CountDownValue, -5);
     CloseAndFinish(*bar);
 }
 
