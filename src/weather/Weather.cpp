@@ -12,6 +12,21 @@ namespace {
 
 constexpr qint64 KKeepMs = 15 * 60 * 1000;
 constexpr int KTimeoutMs = 5000;
+// The services' answers nest a handful of elements deep; an answer nesting deeper is no answer of
+// theirs, and reading it on would cost memory for every level.
+constexpr int KMaxXmlDepth = 32;
+
+// The next token of `r`, which ends with an error once elements nest deeper than KMaxXmlDepth.
+// `depth` counts the open elements.
+QXmlStreamReader::TokenType ReadBounded(QXmlStreamReader& r, int& depth)
+{
+    const QXmlStreamReader::TokenType token = r.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > KMaxXmlDepth)
+        r.raiseError(QStringLiteral("elements nest too deep"));
+    else if (token == QXmlStreamReader::EndElement)
+        --depth;
+    return r.hasError() ? QXmlStreamReader::Invalid : token;
+}
 
 QString BaseAddress(const char* name, const QString& fallback)
 {
@@ -96,8 +111,12 @@ std::optional<int> WeatherTileSlot(const QString& path)
     static const QString weather = QStringLiteral("Weather");
     if (!path.startsWith(weather))
         return std::nullopt;
-    if (path.size() > weather.size() && path.at(weather.size()).isDigit())
-        return path.at(weather.size()).digitValue();
+    // A digit of the ASCII range only, as the page and the hint read it.
+    if (path.size() > weather.size()) {
+        const QChar c = path.at(weather.size());
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return c.unicode() - '0';
+    }
     return 0;
 }
 
@@ -121,18 +140,29 @@ TGeoIp ParseGeoIp(const QString& xml)
 {
     TGeoIp g;
     QXmlStreamReader r(xml);
+    int depth = 0;
+    // The element whose text is being read, and its depth.
+    QString* into = nullptr;
+    int intoDepth = 0;
+    QString text;
     while (!r.atEnd() && !r.hasError()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = r.name();
-        QString* into = name == u"lat" ? &g.Lat
-            : name == u"lon"           ? &g.Lon
-            : name == u"city"          ? &g.City
-                                       : nullptr;
-        if (into && into->isEmpty()) {
-            const QString text = r.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-            if (!r.hasError())
-                *into = text;
+        const auto token = ReadBounded(r, depth);
+        if (token == QXmlStreamReader::StartElement && !into) {
+            const auto name = r.name();
+            QString* field = name == u"lat" ? &g.Lat
+                : name == u"lon"            ? &g.Lon
+                : name == u"city"           ? &g.City
+                                            : nullptr;
+            if (field && field->isEmpty()) {
+                into = field;
+                intoDepth = depth;
+                text.clear();
+            }
+        } else if (token == QXmlStreamReader::Characters && into && depth == intoDepth) {
+            text += r.text();
+        } else if (token == QXmlStreamReader::EndElement && into && depth < intoDepth) {
+            *into = text.trimmed();
+            into = nullptr;
         }
     }
     return g;
@@ -157,8 +187,9 @@ std::pair<QTime, QTime> ParseSunTimes(const QString& json)
 std::pair<QString, QString> ParsePlace(const QString& xml)
 {
     QXmlStreamReader r(xml);
+    int depth = 0;
     while (!r.atEnd() && !r.hasError()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"place") {
+        if (ReadBounded(r, depth) == QXmlStreamReader::StartElement && r.name() == u"place") {
             const auto attrs = r.attributes();
             return { attrs.value(QLatin1String("lat")).toString().trimmed(),
                 attrs.value(QLatin1String("lon")).toString().trimmed() };
@@ -206,8 +237,9 @@ TForecastNow ParseForecast(const QString& xml, const QDateTime& nowUtc)
     } e;
     QStringList path;
     QXmlStreamReader r(xml);
+    int depth = 0;
     while (!r.atEnd() && !r.hasError()) {
-        const auto token = r.readNext();
+        const auto token = ReadBounded(r, depth);
         if (token == QXmlStreamReader::StartElement) {
             const QString name = r.name().toString();
             const QString parent = path.isEmpty() ? QString() : path.last();

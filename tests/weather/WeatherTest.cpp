@@ -241,6 +241,9 @@ TEST(Weather, AnswerParsers)
     const TGeoIp geo = ParseGeoIp(QString::fromUtf8(Fixture("geoip.xml")));
     EXPECT_EQ(geo.Lat, QStringLiteral("47.5615"));
     EXPECT_EQ(geo.City, QStringLiteral("St. John's"));
+    // The element's own text, without what its children hold.
+    EXPECT_EQ(
+        ParseGeoIp(QStringLiteral("<query><lat> 47<b>x</b>.5 </lat></query>")).Lat, QStringLiteral("47.5"));
     // Cut short before the coordinates.
     const QByteArray cut = Fixture("geoip.xml").left(Fixture("geoip.xml").indexOf("<lat>") + 7);
     EXPECT_TRUE(ParseGeoIp(QString::fromUtf8(cut)).Lat.isEmpty());
@@ -276,6 +279,33 @@ TEST(Weather, LargeAndBrokenForecasts)
                        "<temperature value=\"7\"/></location></time></product></weatherdata>"),
         now);
     EXPECT_TRUE(odd.Temperature.isEmpty());
+}
+
+// Elements nested far deeper than any of the services nests them: the parsers give up there
+// (reading on would cost memory for every level) and find nothing, as for a broken answer.
+TEST(Weather, AnswersNestedTooDeepAreRefused)
+{
+    const auto nested = [](int levels) -> QString {
+        return QStringLiteral("<x>").repeated(levels) + QStringLiteral("</x>").repeated(levels);
+    };
+    const QDateTime now = LocalNow().toUTC();
+    for (const int levels : { 20, 5000 }) {
+        const bool kept = levels == 20; // well within what an answer may nest
+        const QString forecast = QStringLiteral("<weatherdata>") + nested(levels)
+            + QStringLiteral("<product><time from=\"2026-12-13T13:00:00Z\" to=\"2026-12-13T13:00:00Z\">"
+                             "<location><temperature value=\"4.5\"/></location></time></product>"
+                             "</weatherdata>");
+        EXPECT_EQ(ParseForecast(forecast, now).Temperature, kept ? QStringLiteral("4.5") : QString())
+            << levels;
+        const QString place = QStringLiteral("<searchresults>") + nested(levels)
+            + QStringLiteral("<place lat='59.9' lon='10.7'/></searchresults>");
+        EXPECT_EQ(ParsePlace(place).first, kept ? QStringLiteral("59.9") : QString()) << levels;
+        // Deep inside the coordinate itself, too.
+        const QString geo = QStringLiteral("<query><lat>47.5") + nested(levels)
+            + QStringLiteral("</lat><lon>-52.7</lon></query>");
+        EXPECT_EQ(ParseGeoIp(geo).Lat, kept ? QStringLiteral("47.5") : QString()) << levels;
+        EXPECT_EQ(ParseGeoIp(geo).Lon, kept ? QStringLiteral("-52.7") : QString()) << levels;
+    }
 }
 
 TEST(Weather, TriggerAtEachQuarterHourOnce)
@@ -329,6 +359,9 @@ TEST(Weather, TileSlots)
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather2")), 2);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather8")), 8);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("WeatherX")), 0);
+    // Digits of other scripts are no slot numbers, as on the page and in the hint.
+    EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather\u0663")), 0);
+    EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather\uFF13")), 0);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("weather1")), std::nullopt);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("/usr/bin/Weather")), std::nullopt);
     EXPECT_LT(8, KWeatherSlots);
