@@ -6,11 +6,15 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <chrono>
+
 namespace qb {
 
 namespace {
 
 constexpr qint64 KKeepMs = 15 * 60 * 1000;
+// The least time between two requests to the place search.
+constexpr qint64 KSpacingMs = 1000;
 constexpr int KTimeoutMs = 5000;
 // The services' answers nest a handful of elements deep; an answer nesting deeper is no answer of
 // theirs, and reading it on would cost memory for every level.
@@ -120,9 +124,28 @@ std::optional<int> WeatherTileSlot(const QString& path)
     return 0;
 }
 
-TWeatherAnswers::TWeatherAnswers(TFetch fetch)
+TWeatherAnswers::TWeatherAnswers(TFetch fetch, std::function<qint64()> steadyMs)
     : FFetch(std::move(fetch))
+    , FSteadyMs(std::move(steadyMs))
 {
+    if (!FSteadyMs) {
+        FSteadyMs = [] {
+            return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
+        };
+    }
+}
+
+std::optional<QString> TWeatherAnswers::GetSpaced(const QString& url, const QString& agent, qint64 nowMs)
+{
+    if (const auto it = FKept.find(url); it != FKept.end() && nowMs - it->second.At < KKeepMs)
+        return it->second.Body;
+    if (FLastSpacedEnd && FSteadyMs() - *FLastSpacedEnd < KSpacingMs)
+        return std::nullopt;
+    QString body = Get(url, agent, nowMs);
+    FLastSpacedEnd = FSteadyMs();
+    return body;
 }
 
 QString TWeatherAnswers::Get(const QString& url, const QString& agent, qint64 nowMs)
@@ -351,9 +374,15 @@ TWeatherOutcome RunWeather(const TWeatherJob& job, TWeatherAnswers& answers, qin
         QString lat = tile.Lat;
         QString lon = tile.Lon;
         if (remote && lat.isEmpty()) {
-            std::tie(lat, lon) = ParsePlace(get(job.Hosts.Places + QStringLiteral("/search?q=")
-                    + Enc(tile.Place) + QStringLiteral("&format=xml&limit=1"),
-                job.Agent));
+            const std::optional<QString> place = answers.GetSpaced(job.Hosts.Places
+                    + QStringLiteral("/search?q=") + Enc(tile.Place) + QStringLiteral("&format=xml&limit=1"),
+                job.Agent, nowMs);
+            if (!place) {
+                // Asked too soon after the last search: this tile waits for the next run.
+                out.Again = true;
+                continue;
+            }
+            std::tie(lat, lon) = ParsePlace(*place);
         }
         if (lat.isEmpty() || lon.isEmpty()) {
             lat = out.HomeLat;

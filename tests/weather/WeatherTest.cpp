@@ -49,9 +49,11 @@ const QString KOsloSun = QStringLiteral(
 struct Services {
     FakeHttpServer Server;
     TWeatherHosts Hosts;
+    qint64 SteadyMs = 0; // the answers' clock
     TWeatherAnswers Answers { [](const QString& url, const QString& agent) {
-        return FetchUrl(url, 5000, agent);
-    } };
+                                 return FetchUrl(url, 5000, agent);
+                             },
+        [this] { return SteadyMs; } };
 
     Services()
     {
@@ -140,6 +142,46 @@ TEST(Weather, EachAnswerIsAskedForAtMostOnceAQuarterHour)
     // A quarter hour later the forecast is asked again, the sun times are not.
     s.Run(job, 15 * 60 * 1000);
     EXPECT_EQ(s.Server.Paths(), (QStringList { KHomeSun, KHomeForecast, KHomeForecast }));
+}
+
+// The place search takes at most one request a second: a second place waits for a later run,
+// which the outcome asks for, and keeps its record until then.
+TEST(Weather, PlaceSearchesComeASecondApart)
+{
+    Services s;
+    s.Server.Set(QStringLiteral("/search?q=Bergen&format=xml&limit=1"), Fixture("place-oslo.xml"));
+    TWeatherJob job = s.Job({ { 1, 1, QStringLiteral("Oslo"), QString(), QString() },
+        { 2, 2, QStringLiteral("Bergen"), QString(), QString() } });
+    job.HomeLat = QStringLiteral("47.5615");
+    job.HomeLon = QStringLiteral("-52.7126");
+    job.Sun = { QTime(8, 25), QTime(16, 12), QDate(2026, 12, 13) };
+    const auto searches = [&] { return s.Server.Paths().filter(QStringLiteral("/search?")); };
+    const auto slots = [](const TWeatherOutcome& out) {
+        QList<int> k;
+        for (const TWeatherRecord& r : out.Records)
+            k << r.Slot;
+        return k;
+    };
+
+    TWeatherOutcome out = s.Run(job, 0);
+    EXPECT_EQ(slots(out), QList<int> { 1 });
+    EXPECT_TRUE(out.Again);
+    EXPECT_EQ(searches(), QStringList { QStringLiteral("/search?q=Oslo&format=xml&limit=1") });
+
+    s.SteadyMs = 999;
+    out = s.Run(job, 999);
+    EXPECT_EQ(slots(out), QList<int> { 1 });
+    EXPECT_TRUE(out.Again);
+    EXPECT_EQ(searches().size(), 1);
+
+    s.SteadyMs = 1000;
+    out = s.Run(job, 1000);
+    EXPECT_EQ(slots(out), (QList<int> { 1, 2 }));
+    EXPECT_FALSE(out.Again);
+    EXPECT_EQ(out.Records.at(1).Text, QStringLiteral("-3.1|Sun|86.6|2.1||Bergen|01n|09:14|15:12"));
+    EXPECT_EQ(searches(),
+        (QStringList { QStringLiteral("/search?q=Oslo&format=xml&limit=1"),
+            QStringLiteral("/search?q=Bergen&format=xml&limit=1") }));
 }
 
 TEST(Weather, FailuresLeaveTheFieldsEmpty)
