@@ -145,6 +145,9 @@ std::optional<QString> TWeatherAnswers::GetSpaced(const QString& url, const QStr
         return std::nullopt;
     QString body = Get(url, agent, nowMs);
     FLastSpacedEnd = FSteadyMs();
+    // No answer is kept too: asking again at once would hold back the other places for good.
+    if (body.isEmpty())
+        FKept[url] = TKept { body, nowMs };
     return body;
 }
 

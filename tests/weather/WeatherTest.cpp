@@ -182,6 +182,21 @@ TEST(Weather, PlaceSearchesComeASecondApart)
     EXPECT_EQ(searches(),
         (QStringList { QStringLiteral("/search?q=Oslo&format=xml&limit=1"),
             QStringLiteral("/search?q=Bergen&format=xml&limit=1") }));
+
+    // A search that gets no answer is not repeated at each run, which would keep the next place
+    // waiting for good: that tile takes the home location meanwhile.
+    Services failing;
+    failing.Server.Set(QStringLiteral("/search?q=Oslo&format=xml&limit=1"), QByteArray());
+    failing.Server.Set(QStringLiteral("/search?q=Bergen&format=xml&limit=1"), Fixture("place-oslo.xml"));
+    job.Hosts = failing.Hosts;
+    out = failing.Run(job, 0);
+    EXPECT_TRUE(out.Again);
+    failing.SteadyMs = 1000;
+    out = failing.Run(job, 1000);
+    EXPECT_FALSE(out.Again);
+    EXPECT_EQ(slots(out), (QList<int> { 1, 2 }));
+    EXPECT_EQ(out.Records.at(0).Text, QStringLiteral("-2.3|PartlyCloud|91.4|6.1||Oslo|03d||"));
+    EXPECT_EQ(failing.Server.Paths().filter(QStringLiteral("/search?")).size(), 2);
 }
 
 TEST(Weather, FailuresLeaveTheFieldsEmpty)
