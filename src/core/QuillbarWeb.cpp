@@ -99,6 +99,9 @@ void TQuillbar1::WeatherDone(const TWeatherOutcome& outcome)
     if (FState.Closing)
         return;
     web.Sun = outcome.Sun;
+    // A tile waits for its place search: the next tick starts the worker again.
+    if (outcome.Again)
+        FWeatherRefresh = true;
     if (outcome.HomeFound && FSettings.WxLat.isEmpty()) {
         FSettings.WxLat = outcome.HomeLat;
         FSettings.WxLon = outcome.HomeLon;

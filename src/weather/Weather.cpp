@@ -6,12 +6,31 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <chrono>
+
 namespace qb {
 
 namespace {
 
 constexpr qint64 KKeepMs = 15 * 60 * 1000;
+// The least time between two requests to the place search.
+constexpr qint64 KSpacingMs = 1000;
 constexpr int KTimeoutMs = 5000;
+// The services' answers nest a handful of elements deep; an answer nesting deeper is no answer of
+// theirs, and reading it on would cost memory for every level.
+constexpr int KMaxXmlDepth = 32;
+
+// The next token of `r`, which ends with an error once elements nest deeper than KMaxXmlDepth.
+// `depth` counts the open elements.
+QXmlStreamReader::TokenType ReadBounded(QXmlStreamReader& r, int& depth)
+{
+    const QXmlStreamReader::TokenType token = r.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > KMaxXmlDepth)
+        r.raiseError(QStringLiteral("elements nest too deep"));
+    else if (token == QXmlStreamReader::EndElement)
+        --depth;
+    return r.hasError() ? QXmlStreamReader::Invalid : token;
+}
 
 QString BaseAddress(const char* name, const QString& fallback)
 {
@@ -96,14 +115,40 @@ std::optional<int> WeatherTileSlot(const QString& path)
     static const QString weather = QStringLiteral("Weather");
     if (!path.startsWith(weather))
         return std::nullopt;
-    if (path.size() > weather.size() && path.at(weather.size()).isDigit())
-        return path.at(weather.size()).digitValue();
+    // A digit of the ASCII range only, as the page and the hint read it.
+    if (path.size() > weather.size()) {
+        const QChar c = path.at(weather.size());
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return c.unicode() - '0';
+    }
     return 0;
 }
 
-TWeatherAnswers::TWeatherAnswers(TFetch fetch)
+TWeatherAnswers::TWeatherAnswers(TFetch fetch, std::function<qint64()> steadyMs)
     : FFetch(std::move(fetch))
+    , FSteadyMs(std::move(steadyMs))
 {
+    if (!FSteadyMs) {
+        FSteadyMs = [] {
+            return static_cast<qint64>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
+        };
+    }
+}
+
+std::optional<QString> TWeatherAnswers::GetSpaced(const QString& url, const QString& agent, qint64 nowMs)
+{
+    if (const auto it = FKept.find(url); it != FKept.end() && nowMs - it->second.At < KKeepMs)
+        return it->second.Body;
+    if (FLastSpacedEnd && FSteadyMs() - *FLastSpacedEnd < KSpacingMs)
+        return std::nullopt;
+    QString body = Get(url, agent, nowMs);
+    FLastSpacedEnd = FSteadyMs();
+    // No answer is kept too: asking again at once would hold back the other places for good.
+    if (body.isEmpty())
+        FKept[url] = TKept { body, nowMs };
+    return body;
 }
 
 QString TWeatherAnswers::Get(const QString& url, const QString& agent, qint64 nowMs)
@@ -121,18 +166,29 @@ TGeoIp ParseGeoIp(const QString& xml)
 {
     TGeoIp g;
     QXmlStreamReader r(xml);
+    int depth = 0;
+    // The element whose text is being read, and its depth.
+    QString* into = nullptr;
+    int intoDepth = 0;
+    QString text;
     while (!r.atEnd() && !r.hasError()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = r.name();
-        QString* into = name == u"lat" ? &g.Lat
-            : name == u"lon"           ? &g.Lon
-            : name == u"city"          ? &g.City
-                                       : nullptr;
-        if (into && into->isEmpty()) {
-            const QString text = r.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-            if (!r.hasError())
-                *into = text;
+        const auto token = ReadBounded(r, depth);
+        if (token == QXmlStreamReader::StartElement && !into) {
+            const auto name = r.name();
+            QString* field = name == u"lat" ? &g.Lat
+                : name == u"lon"            ? &g.Lon
+                : name == u"city"           ? &g.City
+                                            : nullptr;
+            if (field && field->isEmpty()) {
+                into = field;
+                intoDepth = depth;
+                text.clear();
+            }
+        } else if (token == QXmlStreamReader::Characters && into && depth == intoDepth) {
+            text += r.text();
+        } else if (token == QXmlStreamReader::EndElement && into && depth < intoDepth) {
+            *into = text.trimmed();
+            into = nullptr;
         }
     }
     return g;
@@ -157,8 +213,9 @@ std::pair<QTime, QTime> ParseSunTimes(const QString& json)
 std::pair<QString, QString> ParsePlace(const QString& xml)
 {
     QXmlStreamReader r(xml);
+    int depth = 0;
     while (!r.atEnd() && !r.hasError()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"place") {
+        if (ReadBounded(r, depth) == QXmlStreamReader::StartElement && r.name() == u"place") {
             const auto attrs = r.attributes();
             return { attrs.value(QLatin1String("lat")).toString().trimmed(),
                 attrs.value(QLatin1String("lon")).toString().trimmed() };
@@ -206,8 +263,9 @@ TForecastNow ParseForecast(const QString& xml, const QDateTime& nowUtc)
     } e;
     QStringList path;
     QXmlStreamReader r(xml);
+    int depth = 0;
     while (!r.atEnd() && !r.hasError()) {
-        const auto token = r.readNext();
+        const auto token = ReadBounded(r, depth);
         if (token == QXmlStreamReader::StartElement) {
             const QString name = r.name().toString();
             const QString parent = path.isEmpty() ? QString() : path.last();
@@ -319,9 +377,15 @@ TWeatherOutcome RunWeather(const TWeatherJob& job, TWeatherAnswers& answers, qin
         QString lat = tile.Lat;
         QString lon = tile.Lon;
         if (remote && lat.isEmpty()) {
-            std::tie(lat, lon) = ParsePlace(get(job.Hosts.Places + QStringLiteral("/search?q=")
-                    + Enc(tile.Place) + QStringLiteral("&format=xml&limit=1"),
-                job.Agent));
+            const std::optional<QString> place = answers.GetSpaced(job.Hosts.Places
+                    + QStringLiteral("/search?q=") + Enc(tile.Place) + QStringLiteral("&format=xml&limit=1"),
+                job.Agent, nowMs);
+            if (!place) {
+                // Asked too soon after the last search: this tile waits for the next run.
+                out.Again = true;
+                continue;
+            }
+            std::tie(lat, lon) = ParsePlace(*place);
         }
         if (lat.isEmpty() || lon.isEmpty()) {
             lat = out.HomeLat;

@@ -72,6 +72,9 @@ struct TWeatherOutcome {
     QString HomeCity;
     TSunTimes Sun;
     QList<TWeatherRecord> Records;
+    // A tile's place could not be searched for yet (the place search takes one request a
+    // second): it has no record, and another run is due.
+    bool Again = false;
 };
 
 // Answers kept for a quarter of an hour, so that a tile asks each service at most once in that
@@ -79,9 +82,13 @@ struct TWeatherOutcome {
 class TWeatherAnswers {
 public:
     using TFetch = std::function<QString(const QString& url, const QString& agent)>;
-    explicit TWeatherAnswers(TFetch fetch);
+    // `steadyMs` tells a monotonic time in milliseconds; by default the system's steady clock.
+    explicit TWeatherAnswers(TFetch fetch, std::function<qint64()> steadyMs = {});
     // `nowMs` is a monotonic time. Empty answers are not kept.
     QString Get(const QString& url, const QString& agent, qint64 nowMs);
+    // The same for a service that takes at most one request a second: nullopt, asking nothing,
+    // while the last request to it ended less than a second ago.
+    std::optional<QString> GetSpaced(const QString& url, const QString& agent, qint64 nowMs);
 
 private:
     struct TKept {
@@ -89,6 +96,8 @@ private:
         qint64 At = 0;
     };
     TFetch FFetch;
+    std::function<qint64()> FSteadyMs;
+    std::optional<qint64> FLastSpacedEnd;
     std::map<QString, TKept> FKept;
 };
 

@@ -49,9 +49,11 @@ const QString KOsloSun = QStringLiteral(
 struct Services {
     FakeHttpServer Server;
     TWeatherHosts Hosts;
+    qint64 SteadyMs = 0; // the answers' clock
     TWeatherAnswers Answers { [](const QString& url, const QString& agent) {
-        return FetchUrl(url, 5000, agent);
-    } };
+                                 return FetchUrl(url, 5000, agent);
+                             },
+        [this] { return SteadyMs; } };
 
     Services()
     {
@@ -140,6 +142,61 @@ TEST(Weather, EachAnswerIsAskedForAtMostOnceAQuarterHour)
     // A quarter hour later the forecast is asked again, the sun times are not.
     s.Run(job, 15 * 60 * 1000);
     EXPECT_EQ(s.Server.Paths(), (QStringList { KHomeSun, KHomeForecast, KHomeForecast }));
+}
+
+// The place search takes at most one request a second: a second place waits for a later run,
+// which the outcome asks for, and keeps its record until then.
+TEST(Weather, PlaceSearchesComeASecondApart)
+{
+    Services s;
+    s.Server.Set(QStringLiteral("/search?q=Bergen&format=xml&limit=1"), Fixture("place-oslo.xml"));
+    TWeatherJob job = s.Job({ { 1, 1, QStringLiteral("Oslo"), QString(), QString() },
+        { 2, 2, QStringLiteral("Bergen"), QString(), QString() } });
+    job.HomeLat = QStringLiteral("47.5615");
+    job.HomeLon = QStringLiteral("-52.7126");
+    job.Sun = { QTime(8, 25), QTime(16, 12), QDate(2026, 12, 13) };
+    const auto searches = [&] { return s.Server.Paths().filter(QStringLiteral("/search?")); };
+    const auto slots = [](const TWeatherOutcome& out) {
+        QList<int> k;
+        for (const TWeatherRecord& r : out.Records)
+            k << r.Slot;
+        return k;
+    };
+
+    TWeatherOutcome out = s.Run(job, 0);
+    EXPECT_EQ(slots(out), QList<int> { 1 });
+    EXPECT_TRUE(out.Again);
+    EXPECT_EQ(searches(), QStringList { QStringLiteral("/search?q=Oslo&format=xml&limit=1") });
+
+    s.SteadyMs = 999;
+    out = s.Run(job, 999);
+    EXPECT_EQ(slots(out), QList<int> { 1 });
+    EXPECT_TRUE(out.Again);
+    EXPECT_EQ(searches().size(), 1);
+
+    s.SteadyMs = 1000;
+    out = s.Run(job, 1000);
+    EXPECT_EQ(slots(out), (QList<int> { 1, 2 }));
+    EXPECT_FALSE(out.Again);
+    EXPECT_EQ(out.Records.at(1).Text, QStringLiteral("-3.1|Sun|86.6|2.1||Bergen|01n|09:14|15:12"));
+    EXPECT_EQ(searches(),
+        (QStringList { QStringLiteral("/search?q=Oslo&format=xml&limit=1"),
+            QStringLiteral("/search?q=Bergen&format=xml&limit=1") }));
+
+    // A search that gets no answer is not repeated at each run, which would keep the next place
+    // waiting for good: that tile takes the home location meanwhile.
+    Services failing;
+    failing.Server.Set(QStringLiteral("/search?q=Oslo&format=xml&limit=1"), QByteArray());
+    failing.Server.Set(QStringLiteral("/search?q=Bergen&format=xml&limit=1"), Fixture("place-oslo.xml"));
+    job.Hosts = failing.Hosts;
+    out = failing.Run(job, 0);
+    EXPECT_TRUE(out.Again);
+    failing.SteadyMs = 1000;
+    out = failing.Run(job, 1000);
+    EXPECT_FALSE(out.Again);
+    EXPECT_EQ(slots(out), (QList<int> { 1, 2 }));
+    EXPECT_EQ(out.Records.at(0).Text, QStringLiteral("-2.3|PartlyCloud|91.4|6.1||Oslo|03d||"));
+    EXPECT_EQ(failing.Server.Paths().filter(QStringLiteral("/search?")).size(), 2);
 }
 
 TEST(Weather, FailuresLeaveTheFieldsEmpty)
@@ -241,6 +298,9 @@ TEST(Weather, AnswerParsers)
     const TGeoIp geo = ParseGeoIp(QString::fromUtf8(Fixture("geoip.xml")));
     EXPECT_EQ(geo.Lat, QStringLiteral("47.5615"));
     EXPECT_EQ(geo.City, QStringLiteral("St. John's"));
+    // The element's own text, without what its children hold.
+    EXPECT_EQ(
+        ParseGeoIp(QStringLiteral("<query><lat> 47<b>x</b>.5 </lat></query>")).Lat, QStringLiteral("47.5"));
     // Cut short before the coordinates.
     const QByteArray cut = Fixture("geoip.xml").left(Fixture("geoip.xml").indexOf("<lat>") + 7);
     EXPECT_TRUE(ParseGeoIp(QString::fromUtf8(cut)).Lat.isEmpty());
@@ -276,6 +336,33 @@ TEST(Weather, LargeAndBrokenForecasts)
                        "<temperature value=\"7\"/></location></time></product></weatherdata>"),
         now);
     EXPECT_TRUE(odd.Temperature.isEmpty());
+}
+
+// Elements nested far deeper than any of the services nests them: the parsers give up there
+// (reading on would cost memory for every level) and find nothing, as for a broken answer.
+TEST(Weather, AnswersNestedTooDeepAreRefused)
+{
+    const auto nested = [](int levels) -> QString {
+        return QStringLiteral("<x>").repeated(levels) + QStringLiteral("</x>").repeated(levels);
+    };
+    const QDateTime now = LocalNow().toUTC();
+    for (const int levels : { 20, 5000 }) {
+        const bool kept = levels == 20; // well within what an answer may nest
+        const QString forecast = QStringLiteral("<weatherdata>") + nested(levels)
+            + QStringLiteral("<product><time from=\"2026-12-13T13:00:00Z\" to=\"2026-12-13T13:00:00Z\">"
+                             "<location><temperature value=\"4.5\"/></location></time></product>"
+                             "</weatherdata>");
+        EXPECT_EQ(ParseForecast(forecast, now).Temperature, kept ? QStringLiteral("4.5") : QString())
+            << levels;
+        const QString place = QStringLiteral("<searchresults>") + nested(levels)
+            + QStringLiteral("<place lat='59.9' lon='10.7'/></searchresults>");
+        EXPECT_EQ(ParsePlace(place).first, kept ? QStringLiteral("59.9") : QString()) << levels;
+        // Deep inside the coordinate itself, too.
+        const QString geo = QStringLiteral("<query><lat>47.5") + nested(levels)
+            + QStringLiteral("</lat><lon>-52.7</lon></query>");
+        EXPECT_EQ(ParseGeoIp(geo).Lat, kept ? QStringLiteral("47.5") : QString()) << levels;
+        EXPECT_EQ(ParseGeoIp(geo).Lon, kept ? QStringLiteral("-52.7") : QString()) << levels;
+    }
 }
 
 TEST(Weather, TriggerAtEachQuarterHourOnce)
@@ -329,6 +416,9 @@ TEST(Weather, TileSlots)
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather2")), 2);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather8")), 8);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("WeatherX")), 0);
+    // Digits of other scripts are no slot numbers, as on the page and in the hint.
+    EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather\u0663")), 0);
+    EXPECT_EQ(WeatherTileSlot(QStringLiteral("Weather\uFF13")), 0);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("weather1")), std::nullopt);
     EXPECT_EQ(WeatherTileSlot(QStringLiteral("/usr/bin/Weather")), std::nullopt);
     EXPECT_LT(8, KWeatherSlots);
