@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
 namespace qb {
 
@@ -150,8 +151,12 @@ void TQuillbar1::StartUpdateCheck()
     }
     web.Tasks.Run<QString>([url] { return FetchUrl(url, KTimeoutMs, KAgentGetIP, 4096); },
         [this](QString text) {
+            // The file holds a plain version such as 1.2.3; anything else (an error page of the
+            // server, say) is no answer.
+            static const QRegularExpression versionShape(QStringLiteral("^\\d{1,5}(\\.\\d{1,5}){0,3}$"));
             const QString version = text.trimmed();
-            Web().RemoteVersion = version.isEmpty() ? QStringLiteral("Unknown") : version;
+            Web().RemoteVersion
+                = versionShape.match(version).hasMatch() ? version : QStringLiteral("Unknown");
         });
 }
 

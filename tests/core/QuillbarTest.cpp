@@ -695,11 +695,12 @@ TEST_F(QuillbarTest, UpdateCheckOnceAtStart)
         EXPECT_EQ(server.Paths().size(), 1);
         CloseAndFinish(*bar);
     }
-    // A failed check shows "Unknown".
-    server.Set(QStringLiteral("/Quillbar.ver"), { 404, {}, {}, false });
-    {
+    // A failed check shows "Unknown", also when the server answers with a page of its own.
+    for (const QByteArray& page : { QByteArray(), QByteArray("<html><body>Not Found</body></html>") }) {
+        server.Set(QStringLiteral("/Quillbar.ver"), { 404, page, {}, false });
         auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=1\r\n");
-        EXPECT_TRUE(test::WaitFor([&] { return bar->RemoteVersion() == QStringLiteral("Unknown"); }, 10000));
+        EXPECT_TRUE(test::WaitFor([&] { return bar->RemoteVersion() == QStringLiteral("Unknown"); }, 10000))
+            << bar->RemoteVersion().toStdString();
         CloseAndFinish(*bar);
     }
     qunsetenv("QUILLBAR_VERSION_URL");
