@@ -220,11 +220,6 @@ void TQuillbar1::Timer3Timer()
     in.Dragging = FPointer && FPointer->Dragging;
     in.Banks = FSettings.Banks;
 
-    // A router that could not be reached for an hour of idleness is asked once more.
-    if (FPhone && FPhone->Monitor().Idle() && FServices.Display.IdleSeconds() == 3600)
-        TryFritzConnect();
-
-    WebTick();
     const TTickActions act = FTickDuties.Tick(in);
     if (act.BringToFront)
         BringToFront();
@@ -239,6 +234,13 @@ void TQuillbar1::Timer3Timer()
         DrawBank(QStringLiteral("LTING"));
     }
     LiveTilesTick();
+    // A drag ends the tick here: the time signal, the router and the weather wait for its end.
+    if (in.Dragging)
+        return;
+    // A router that could not be reached for an hour of idleness is asked once more.
+    if (FPhone && FPhone->Monitor().Idle() && FServices.Display.IdleSeconds() == 3600)
+        TryFritzConnect();
+    WebTick();
 }
 
 void TQuillbar1::Timer2Timer()

@@ -26,8 +26,10 @@ int ParseCountDown(const QString& text)
     const int m = ok ? minutes : 0;
     const int seconds = text.mid(colon + 1).trimmed().toInt(&ok);
     const int s = ok ? seconds : 0;
-    // Within int: a typed-in hour count must not wrap into a negative (paused) value.
-    return int(std::clamp(qint64(m) * 60 + s, qint64(0), qint64(1) << 30));
+    // At least 3 seconds as without ":": 1 would read as "stopped" and 0 as "just finished", and
+    // such a countdown could never be started. Within int: a typed-in hour count must not wrap
+    // into a negative (paused) value.
+    return int(std::clamp(qint64(m) * 60 + s, qint64(3), qint64(1) << 30));
 }
 
 TLiveTiles::TLiveTiles(ILiveTileHost& host, ISensors& sensors)
@@ -63,7 +65,15 @@ void TLiveTiles::Tick(const TLiveTickInput& in)
     if (clockShown)
         FHost.PaintClockLayer();
 
-    if (!in.Dragging && !in.SlidOut && in.Second % KSensorPeriod == 0) {
+    // The GPU tile's page came into view: its reading (made in the background) is asked for now,
+    // so the next tenth second paints a temperature and not "?".
+    const bool gpuShown = !in.SlidOut && OnShownPage(in.Tiles.GpuButton, in);
+    const bool sensorSecond = !in.Dragging && !in.SlidOut && in.Second % KSensorPeriod == 0;
+    if (gpuShown && !FGpuAsked && !sensorSecond)
+        FSensors.GpuTemperature();
+    FGpuAsked = gpuShown;
+
+    if (sensorSecond) {
         bool redraw = false;
         if (OnShownPage(in.Tiles.GpuButton, in)) {
             FHost.PaintGpuTile(FSensors.GpuTemperature().value_or(-1));

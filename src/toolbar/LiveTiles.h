@@ -9,7 +9,7 @@ namespace qb {
 class ISensors;
 
 // The countdown's full time from its button's parameters: a number of seconds (3 when
-// unreadable, kept within 3..5999), or minutes ":" seconds.
+// unreadable, kept within 3..5999), or minutes ":" seconds (at least 3 seconds).
 int ParseCountDown(const QString& text);
 
 // What the live tiles do to the bar on a tick, carried out by it.
@@ -71,6 +71,7 @@ private:
     bool OnShownPage(int button, const TLiveTickInput& in) const;
 
     int FCountDownButton = -1; // where the countdown was last found
+    bool FGpuAsked = false; // the GPU was asked for a reading since its page came into view
 
     ILiveTileHost& FHost;
     ISensors& FSensors;

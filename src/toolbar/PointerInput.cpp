@@ -449,6 +449,16 @@ void TPointerInput::MouseEnter(QPoint pos, const TShiftState& keys)
         return;
     UpdatePointerZones(pos, keys);
     LastHoverCell = -1;
+    // The pointer can come onto a cell without moving over it (the bar appeared or slid in under
+    // it): resting there, it gets its hint all the same.
+    TLayout& layout = FContext.Layout;
+    if (FMoveLoop != TMoveLoop::None || keys.Left || keys.Ctrl || layout.OnBorder)
+        return;
+    const int cell = layout.CellAtPoint(pos, FHost.ClientSize());
+    if (IsCell(cell)) {
+        HoverCell = cell;
+        FHost.RestartHintTimer(true);
+    }
 }
 
 void TPointerInput::MouseLeave(QPoint pos, const TShiftState& keys)

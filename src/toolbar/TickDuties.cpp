@@ -13,17 +13,29 @@ TTickActions TTickDuties::Tick(const TTickInput& in)
 {
     TTickActions act;
 
+    const bool stayAwake = in.PointerOnSwitcher && !in.ButtonDown && in.IdleSeconds >= KKeepAwakeIdleSeconds;
+    if (stayAwake != KeepAwake) {
+        KeepAwake = stayAwake;
+        act.KeepAwake = stayAwake ? 1 : 0;
+    }
+
+    // During a drag only the pages flip; the Pause key and a shown desktop wait for its end.
+    if (in.Dragging) {
+        act.NextPage = in.PointerOnSwitcher && in.Banks > 1;
+        return act;
+    }
+
     const bool pauseWanted = in.PauseHeld || (in.SlidOut && in.PointerInForm && in.LeftButton);
     if (pauseWanted && (!in.Foreground || in.SlidOut)) {
         if (PauseCount == 0) {
             // The first tick only counts: a short tap of Pause does nothing.
             PauseCount = 1;
-            return act;
+        } else {
+            act.BringToFront = true;
+            act.PlayGlick = true;
+            act.SlideIn = in.SlidOut;
+            PauseCount = 0;
         }
-        act.BringToFront = true;
-        act.PlayGlick = true;
-        act.SlideIn = in.SlidOut;
-        PauseCount = 0;
     } else {
         PauseCount = 0;
     }
@@ -32,14 +44,6 @@ TTickActions TTickDuties::Tick(const TTickInput& in)
         act.BringToFront = true;
         act.SlideIn = act.SlideIn || in.SlidOut;
     }
-
-    const bool stayAwake = in.PointerOnSwitcher && !in.ButtonDown && in.IdleSeconds >= KKeepAwakeIdleSeconds;
-    if (stayAwake != KeepAwake) {
-        KeepAwake = stayAwake;
-        act.KeepAwake = stayAwake ? 1 : 0;
-    }
-
-    act.NextPage = in.Dragging && in.PointerOnSwitcher && in.Banks > 1;
     return act;
 }
 

@@ -674,6 +674,25 @@ TEST_F(QuillbarTest, TimeSignalAtEachQuarterHourOnce)
     CloseAndFinish(*bar);
 }
 
+// A drag ends the one-second tick early: the time signal due meanwhile comes with the first
+// tick after the drag.
+TEST_F(QuillbarTest, TimeSignalWaitsForTheEndOfADrag)
+{
+    Clock.SetNow(QDateTime(QDate(2026, 12, 13), QTime(14, 14, 58)));
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nShowTime=15\r\n");
+    Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
+    bar->Pointer().Dragging = true;
+    for (int s = 0; s < 10; ++s) {
+        bar->Timer3Timer();
+        Clock.Advance(1000);
+    }
+    EXPECT_TRUE(bar->Popups()->AllPopups().isEmpty()) << "a popup during the drag";
+    bar->Pointer().Dragging = false;
+    bar->Timer3Timer();
+    EXPECT_EQ(bar->Popups()->AllPopups().size(), 1);
+    CloseAndFinish(*bar);
+}
+
 // The update check asks the version file once at start and keeps its text; off, it asks
 // nothing.
 TEST_F(QuillbarTest, UpdateCheckOnceAtStart)

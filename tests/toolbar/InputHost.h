@@ -49,6 +49,7 @@ public:
     bool ControlEnabled = true;
     bool MenuAutoPopup = true;
     int HintPause = 750;
+    bool HintTimerRunning = false;
     TCursorKind LastCursor = TCursorKind::Default;
     QList<std::pair<int, TShiftState>> Launches;
     QPointF LayerPosition;
@@ -113,8 +114,8 @@ public:
     void SetModified() override { Modified = true; }
 
     void HideHint() override { }
-    void StopHintTimer() override { }
-    void RestartHintTimer(bool) override { }
+    void StopHintTimer() override { HintTimerRunning = false; }
+    void RestartHintTimer(bool run) override { HintTimerRunning = run; }
     void ResetHintColour() override { }
     void SetHintPause(int ms) override { HintPause = ms; }
 

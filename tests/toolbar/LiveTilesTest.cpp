@@ -57,7 +57,7 @@ TEST(ParseCountDown, SecondsOrMinutesAndSeconds)
         int Seconds;
     } cases[] = { { "90", 90 }, { "2", 3 }, { "9999", 5999 }, { "", 3 }, { "abc", 3 }, { "-5", 3 },
         { "1:30", 90 }, { "0:05", 5 }, { "2:", 120 }, { ":45", 45 }, { "x:10", 10 }, { "1:2:3", 60 },
-        { "100:00", 6000 }, { " 5 ", 5 } };
+        { "100:00", 6000 }, { " 5 ", 5 }, { "0:01", 3 }, { "0:00", 3 }, { ":", 3 }, { "-1:30", 3 } };
     for (const auto& c : cases)
         EXPECT_EQ(ParseCountDown(QString::fromUtf8(c.Text)), c.Seconds) << c.Text;
 }
@@ -154,6 +154,42 @@ TEST(LiveTiles, GpuIsReadEveryTenSecondsOnlyWhileItsPageIsShown)
     t.In.SlidOut = true;
     EXPECT_EQ(t.Run(60), "");
     EXPECT_EQ(t.Sensors.GpuReads, 0);
+}
+
+// Sensors as the desktop's are: a question starts a reading in the background and is answered
+// with the last reading made, so the first answer is "nothing read yet".
+class TBackgroundSensors final : public ISensors {
+public:
+    std::optional<TBatteryState> Battery() override { return std::nullopt; }
+    std::optional<int> GpuTemperature() override
+    {
+        const std::optional<int> last = FRead;
+        FRead = Gpu;
+        return last;
+    }
+    std::optional<int> Gpu;
+
+private:
+    std::optional<int> FRead;
+};
+
+TEST(LiveTiles, GpuShowsItsTemperatureAtTheFirstTenthSecondAfterItsPageComesIntoView)
+{
+    TRecordingHost host;
+    TBackgroundSensors sensors;
+    sensors.Gpu = 57;
+    TLiveTiles live(host, sensors);
+    TLiveTickInput in;
+    in.CellsPerPage = 8;
+    in.IconW = 32;
+    in.Tiles.GpuButton = 11; // on page 1
+    for (int second = 3; second <= 10; ++second) {
+        in.CurPage = second < 5 ? 0 : 1; // flipped to its page at second 5
+        in.Second = second;
+        live.Tick(in);
+    }
+    EXPECT_EQ(host.Calls, "GR");
+    EXPECT_EQ(host.Gpu, 57);
 }
 
 TEST(LiveTiles, BatteryChangeRedrawsItsPage)

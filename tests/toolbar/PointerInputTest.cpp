@@ -328,6 +328,33 @@ TEST(PointerHover, HoverLayerAndTheLeave)
     EXPECT_EQ(b.Pointer.LastHoverCell, -1);
 }
 
+// Coming onto the bar without a move over it (it appeared under the pointer), the pointer that
+// rests on a cell gets its hint; on the switcher, on the border or with the button held it does
+// not.
+TEST(PointerHover, EnteringOntoACellStartsItsHint)
+{
+    TInputBench b;
+    b.Pointer.MouseEnter(b.CellPoint(6), {});
+    EXPECT_EQ(b.Pointer.HoverCell, 6);
+    EXPECT_TRUE(b.Host.HintTimerRunning);
+
+    const struct {
+        const char* What;
+        QPoint Pos;
+        TShiftState Keys;
+    } quiet[] = {
+        { "switcher", b.SwitcherPoint(), {} },
+        { "border", QPoint(b.Host.Client.width() - 1, b.CellPoint(7).y()), {} },
+        { "left button", b.CellPoint(6), TInputBench::Held(true) },
+    };
+    for (const auto& c : quiet) {
+        b.Pointer.MouseLeave(QPoint(-5, 10), {});
+        b.Host.HintTimerRunning = false;
+        b.Pointer.MouseEnter(c.Pos, c.Keys);
+        EXPECT_FALSE(b.Host.HintTimerRunning) << c.What;
+    }
+}
+
 // --- Drag and drop ------------------------------------------------------------------------------
 
 TEST(PointerDrag, StartLiftsTheButtonOffItsCell)

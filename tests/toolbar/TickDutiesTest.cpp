@@ -98,5 +98,39 @@ TEST(TickDuties, DragOverTheSwitcherFlipsPagesOnlyWithSeveralPages)
     EXPECT_FALSE(duties.Tick(in).NextPage);
 }
 
+// The keep-awake request comes first: a tick that only counts the Pause key answers it too.
+// During a drag nothing but the page flip happens; the Pause key and a shown desktop wait.
+TEST(TickDuties, KeepAwakeFirstAndOnlyThePageFlipDuringADrag)
+{
+    TTickDuties counting;
+    TTickInput in;
+    in.PauseHeld = true;
+    in.PointerInForm = true;
+    in.PointerOnSwitcher = true;
+    in.IdleSeconds = 16;
+    const TTickActions first = counting.Tick(in);
+    EXPECT_FALSE(first.BringToFront);
+    EXPECT_EQ(first.KeepAwake, 1);
+
+    TTickDuties dragging;
+    in.Dragging = true;
+    in.ButtonDown = true;
+    in.Banks = 2;
+    in.ShowOnWinD = true;
+    in.DesktopShown = true;
+    for (int tick = 0; tick < 3; ++tick) {
+        const TTickActions act = dragging.Tick(in);
+        EXPECT_FALSE(act.BringToFront) << "tick " << tick;
+        EXPECT_FALSE(act.PlayGlick) << "tick " << tick;
+        EXPECT_TRUE(act.NextPage) << "tick " << tick;
+    }
+    // The drag is over: the held Pause key counts from there.
+    in.Dragging = false;
+    in.PointerOnSwitcher = false;
+    EXPECT_TRUE(dragging.Tick(in).BringToFront); // the shown desktop
+    in.DesktopShown = false;
+    EXPECT_TRUE(dragging.Tick(in).BringToFront); // Pause, held for the second tick
+}
+
 } // namespace
 } // namespace qb
