@@ -3,6 +3,7 @@
 
 #include "platform/IClock.h"
 #include "raster/Round.h"
+#include "storage/Language.h"
 #include "weather/WeatherSymbol.h"
 #include "web/Fetch.h"
 #include "web/Push.h"
@@ -20,7 +21,13 @@ const QString KWeatherSection = QStringLiteral("Weather");
 
 QString TimeCheckTitle()
 {
-    return QStringLiteral("Time check");
+    return LangText(151);
+}
+
+// What the update check shows when it found no version.
+QString UnknownVersion()
+{
+    return LangText(15);
 }
 
 } // namespace
@@ -142,13 +149,13 @@ void TQuillbar1::StartUpdateCheck()
     TBarWeb& web = Web();
     const QString url = VersionFileUrl();
     if (url.isEmpty()) {
-        web.RemoteVersion = QStringLiteral("Unknown");
+        web.RemoteVersion = UnknownVersion();
         return;
     }
     web.Tasks.Run<QString>([url] { return FetchUrl(url, KTimeoutMs, KAgentGetIP, 4096); },
         [this](QString text) {
             const QString version = text.trimmed();
-            Web().RemoteVersion = version.isEmpty() ? QStringLiteral("Unknown") : version;
+            Web().RemoteVersion = version.isEmpty() ? UnknownVersion() : version;
         });
 }
 
