@@ -4,6 +4,7 @@
 #include "platform/IClock.h"
 #include "platform/IInput.h"
 #include "shell/Target.h"
+#include "storage/Language.h"
 #include "toolbar/HintWindow.h"
 
 #include <QGuiApplication>
@@ -67,6 +68,8 @@ void TQuillbar1::HintTimerTimer()
     context.Normalize
         = [this](const QString& path) { return NormalizeTarget(path, FLoc.DataDir, FLoc.ExeDir); };
     context.DriveSpace = FServices.DriveSpace;
+    context.TotalWord = LangText(50);
+    context.FreeWord = LangText(55);
     const THint hint = ParseHint(FButtons[index], context);
     if (hint.Text.isEmpty())
         return;

@@ -92,6 +92,9 @@ void TQuillbar1::LoadLanguage()
         FMenuCommands->UseGermanKeyNames();
     if (FMenu)
         FMenu->SetCaptions(&LangText);
+    // The call monitor names unknown callers and asks for place names in this language.
+    if (FPhone)
+        FPhone->Configure(PhoneSettings());
     FState.Modified = true;
 }
 

@@ -3,8 +3,7 @@
 #include "core/PhoneHost.h"
 #include "core/Quillbar.h"
 #include "platform/IClock.h"
-
-#include <QLocale>
+#include "storage/Language.h"
 
 namespace qb {
 
@@ -29,11 +28,10 @@ TPhoneSettings TQuillbar1::PhoneSettings() const
     s.ReverseLookup = FSettings.ReverseLookup;
     s.LookupCountry = FSettings.LookupCountry;
     s.OwnAreaCode = FSettings.OwnAreaCode;
-    // Until the bar has languages of its own, place names come in the desktop's language.
-    s.Locale = QLocale().name().section(u'_', 0, 0);
-    if (s.Locale.size() != 2)
-        s.Locale = QStringLiteral("en");
-    s.UnknownText = QStringLiteral("Unknown");
+    // Place names come in the language of the bar's language file, an unnamed caller is named
+    // in it too.
+    s.Locale = FLocaleName;
+    s.UnknownText = LangText(15);
     return s;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/IClock.h"
 #include "raster/Round.h"
+#include "storage/Language.h"
 #include "weather/WeatherSymbol.h"
 #include "web/Fetch.h"
 #include "web/Push.h"
@@ -21,7 +22,13 @@ const QString KWeatherSection = QStringLiteral("Weather");
 
 QString TimeCheckTitle()
 {
-    return QStringLiteral("Time check");
+    return LangText(151);
+}
+
+// What the update check shows when it found no version.
+QString UnknownVersion()
+{
+    return LangText(15);
 }
 
 } // namespace
@@ -146,7 +153,7 @@ void TQuillbar1::StartUpdateCheck()
     TBarWeb& web = Web();
     const QString url = VersionFileUrl();
     if (url.isEmpty()) {
-        web.RemoteVersion = QStringLiteral("Unknown");
+        web.RemoteVersion = UnknownVersion();
         return;
     }
     web.Tasks.Run<QString>([url] { return FetchUrl(url, KTimeoutMs, KAgentGetIP, 4096); },
@@ -155,8 +162,7 @@ void TQuillbar1::StartUpdateCheck()
             // server, say) is no answer.
             static const QRegularExpression versionShape(QStringLiteral("^\\d{1,5}(\\.\\d{1,5}){0,3}$"));
             const QString version = text.trimmed();
-            Web().RemoteVersion
-                = versionShape.match(version).hasMatch() ? version : QStringLiteral("Unknown");
+            Web().RemoteVersion = versionShape.match(version).hasMatch() ? version : UnknownVersion();
         });
 }
 

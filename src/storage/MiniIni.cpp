@@ -216,7 +216,7 @@ bool TMiniIni::Parse(const QString& fileName)
 
 void TMiniIni::ParseBytes(QByteArrayView bytes)
 {
-    ParseText(DecodeUtf8OrAnsi(bytes));
+    ParseText(DecodeUtf8OrAnsiByContent(bytes));
 }
 
 void TMiniIni::ParseText(QStringView text)

@@ -32,8 +32,8 @@ public:
     // Clears, then loads the file if it exists. False when it does not exist; a file that
     // exists but cannot be read raises EFileError.
     bool Parse(const QString& fileName);
-    // Clears, then loads file content given as bytes (UTF-8 after its byte-order mark,
-    // otherwise Windows-1252).
+    // Clears, then loads file content given as bytes (UTF-8 after its byte-order mark or when
+    // the bytes are valid UTF-8, otherwise Windows-1252).
     void ParseBytes(QByteArrayView bytes);
     // Clears, then loads decoded text.
     void ParseText(QStringView text);

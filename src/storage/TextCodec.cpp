@@ -60,6 +60,13 @@ QString DecodeUtf8OrAnsi(QByteArrayView bytes)
     return DecodeWindows1252(bytes);
 }
 
+QString DecodeUtf8OrAnsiByContent(QByteArrayView bytes)
+{
+    if (!StartsWith(bytes, { 0xEF, 0xBB, 0xBF }) && bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return DecodeUtf8OrAnsi(bytes);
+}
+
 QString DecodeUtf8Utf16OrAnsi(QByteArrayView bytes)
 {
     if (StartsWith(bytes, { 0xFF, 0xFE }))

@@ -15,6 +15,10 @@ QString DecodeWindows1252(QByteArrayView bytes);
 // Windows-1252. No other mark is recognised.
 QString DecodeUtf8OrAnsi(QByteArrayView bytes);
 
+// Like DecodeUtf8OrAnsi, but unmarked bytes that are valid UTF-8 are read as UTF-8, as the
+// desktop's editors write them; only other unmarked bytes are Windows-1252.
+QString DecodeUtf8OrAnsiByContent(QByteArrayView bytes);
+
 // Like DecodeUtf8OrAnsi, but also recognises the UTF-16 marks (little and big endian).
 QString DecodeUtf8Utf16OrAnsi(QByteArrayView bytes);
 

@@ -72,6 +72,7 @@ public:
     void ShowCallHistory(const QDate& day);
 
     const TCallMonitor& Monitor() const { return FMonitor; }
+    const TPhoneSettings& Settings() const { return FSettings; }
     QString Model() const { return FModel; }
     // Calls received whose look-up has not ended yet.
     int PendingCalls() const { return int(FQueue.size()); }

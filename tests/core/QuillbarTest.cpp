@@ -1470,6 +1470,69 @@ TEST_F(QuillbarTest, LanguageAndSkinComeFromTheFoldersBesideTheProgram)
     EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Help"))->text(), QStringLiteral("Help-ar"));
 }
 
+// Besides the menu, the texts the bar shows by itself come from the language file: the words of
+// a drive's hint, the time signal's title, the version the update check could not find, and the
+// call monitor's name for an unknown caller and the language of its place names.
+TEST_F(QuillbarTest, HintsPopupsAndLookupsSpeakTheLanguageFile)
+{
+    Exe.Write(QStringLiteral("Lang/Deutsch (German).lng"),
+        "\xEF\xBB\xBF; x\r\nCodePage=1252\r\nLocaleName=de-DE\r\n015=Unbekannt\r\n050=Gesamt\r\n055=Frei\r\n"
+        "151=Zeitansage\r\n");
+    struct TRestoreEnglish {
+        ~TRestoreEnglish() { LangTexts() = EnglishTexts(); }
+    } restore;
+    test::FakeHttpServer server;
+    server.Set(QStringLiteral("/Quillbar.ver"), { 404, {}, {}, false });
+    qputenv("QUILLBAR_VERSION_URL", (server.Base() + QStringLiteral("/Quillbar.ver")).toUtf8());
+    Services.DriveSpace = [](const QString& path) -> std::optional<TDriveSpace> {
+        if (path != QLatin1String("/media/stick"))
+            return std::nullopt;
+        return TDriveSpace { 4 * 1048576ULL, 1048576ULL, QStringLiteral("STICK") };
+    };
+    Clock.SetNow(QDateTime(QDate(2026, 12, 13), QTime(14, 14, 58)));
+
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=1\r\nLanguage=Deutsch (German)\r\n[Popup]\r\n"
+                       "ShowTime=15\r\n[FritzBox]\r\nFritzIP=127.0.0.1\r\nFritzPort=1\r\n");
+    qunsetenv("QUILLBAR_VERSION_URL");
+
+    bar->Buttons()[13].BType = QStringLiteral("Exec");
+    bar->Buttons()[13].Path = QStringLiteral("/media/stick");
+    const QPoint cell(16 + 5 * 36 + 18, 36 + 18);
+    Input.Pointer = bar->Window()->mapToGlobal(cell);
+    QTest::mouseMove(bar->Window(), cell);
+    ASSERT_TRUE(bar->HintTimerRunning());
+    bar->HintTimerTimer();
+    ASSERT_NE(bar->HintWindow(), nullptr);
+    const QString hint = bar->HintWindow()->Text();
+    EXPECT_TRUE(
+        hint.contains(QStringLiteral("Gesamt: 4 MB")) && hint.contains(QStringLiteral("Frei:  1 MB [25%]")))
+        << hint.toStdString();
+
+    for (int s = 0; s < 3; ++s) {
+        bar->Timer3Timer();
+        Clock.Advance(1000);
+    }
+    QStringList titles;
+    for (const TMyPopup* p : bar->Popups()->AllPopups())
+        titles << p->Popup().Title;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Zeitansage"))) << titles.join(u',').toStdString();
+
+    EXPECT_TRUE(test::WaitFor([&] { return bar->RemoteVersion() == QStringLiteral("Unbekannt"); }, 10000))
+        << bar->RemoteVersion().toStdString();
+
+    ASSERT_NE(bar->PhoneSide(), nullptr);
+    EXPECT_EQ(bar->PhoneSide()->Settings().UnknownText, QStringLiteral("Unbekannt"));
+    EXPECT_EQ(bar->PhoneSide()->Settings().Locale, QStringLiteral("de-DE"));
+    // Another language chosen while the bar runs reaches the call monitor at once.
+    Exe.Write(QStringLiteral("Lang/Fran\u00E7ais (French).lng"),
+        "\xEF\xBB\xBF; x\r\nCodePage=1252\r\nLocaleName=fr-FR\r\n015=Inconnu\r\n");
+    bar->Settings().Language = QStringLiteral("Fran\u00E7ais (French)");
+    bar->LoadLanguage();
+    EXPECT_EQ(bar->PhoneSide()->Settings().UnknownText, QStringLiteral("Inconnu"));
+    EXPECT_EQ(bar->PhoneSide()->Settings().Locale, QStringLiteral("fr-FR"));
+    CloseAndFinish(*bar);
+}
+
 TEST_F(QuillbarTest, GlassySkinShowsTheScreenUnderTheBar)
 {
     TPatternCapture capture;

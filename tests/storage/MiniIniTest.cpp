@@ -80,7 +80,7 @@ TEST(MiniIni, FindsValuesWhateverTheLetterCase)
     EXPECT_EQ(utf8.GetValue(S("GRÖßE"), S("ärger"), 0), 1);
 }
 
-TEST(MiniIni, DecodesUnmarkedTextAsWindows1252AndMarkedTextAsUtf8)
+TEST(MiniIni, DecodesMarkedOrValidUtf8AsUtf8AndOtherTextAsWindows1252)
 {
     struct {
         QByteArray File;
@@ -91,7 +91,13 @@ TEST(MiniIni, DecodesUnmarkedTextAsWindows1252AndMarkedTextAsUtf8)
         { "[A]\nk=\x80\x84\x8A\x9F\xFF\n", "A", S("€„ŠŸÿ") },
         { "[A]\nk=\x81\x8D\x8F\x90\x9D\n", "A",
             QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D) },
-        { "[A]\nk=\xC3\xA4\n", "A", S("Ã¤") }, // UTF-8 without its mark is not recognised
+        // A desktop editor's UTF-8 without a mark, as a user writes a language's name.
+        { "[A]\nk=\xC3\xA4\n", "A", S("ä") },
+        { "[Misc]\r\nk=Fran\xC3\xA7"
+          "ais (French)\r\n",
+            "Misc", S("Français (French)") },
+        // One byte that is no UTF-8 makes the whole file Windows-1252.
+        { "[A]\nk=\xC3\xA4\xE4\n", "A", S("Ã¤ä") },
         { "\xEF\xBB\xBF[A]\nk=\xC3\xA4\n", "A", S("ä") },
         // Half a mark is two characters in front of the header, which then is no header.
         { "\xEF\xBB[A]\nk=1\n", "", S("1") },

@@ -62,7 +62,8 @@ protected:
         environment.insert(QStringLiteral("QUILLBAR_DIRECTORY_B_URL"), Web.Base() + QStringLiteral("/b/"));
         environment.insert(QStringLiteral("QUILLBAR_NUMBER_PARSER_URL"), Web.Base() + QStringLiteral("/p/"));
         environment.insert(QStringLiteral("QUILLBAR_RATING_URL"), Web.Base() + QStringLiteral("/r/"));
-        // Place names in English: the number parser is asked with "en".
+        // Without a language file the number parser is asked for place names in the built-in
+        // English, "en-EN".
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         Bar.SetEnvironment(environment);
         test::OutputOf(QStringLiteral("xdotool"),
@@ -96,7 +97,7 @@ TEST_F(PhoneTest, CallsArePoppedUpWrittenDownAndReplayed)
 {
     Web.Set(QStringLiteral("/jason_boxinfo.xml"), "<j:BoxInfo><j:Name>FRITZ!Box 7590</j:Name></j:BoxInfo>");
     Web.Set(QStringLiteral("/b/rueckwaertssuche/0309999"), "<h1 class=\"title\">Contact B</h1>");
-    Web.Set(QStringLiteral("/p/phonenumberparser?country=DE&geocodingLocale=en&number=0309999"),
+    Web.Set(QStringLiteral("/p/phonenumberparser?country=DE&geocodingLocale=en-EN&number=0309999"),
         "<TH>International format</TH><TD>+49 30 9999</TD><TH>Location</TH><TD>Berlin</TD>");
     ASSERT_TRUE(Bar.Start()) << Bar.StandardError().toStdString();
     ASSERT_TRUE(test::WaitFor([&] { return Box.Open() == 1; })) << "no connection to the call monitor";
