@@ -302,10 +302,10 @@ void TQuillbar1::LoadAll()
     FIconStoreHash = FIcons.Hash();
     ScanSpecialPositions();
     FCurPage = qBound(0, FCurPage, std::max(1, banks) - 1);
-    // At start-up these follow the layout; on a reload they come here.
+    // At start-up these follow the layout; on a reload they come here, a skin undone to "None"
+    // included.
     if (FCreated) {
-        if (FSettings.SkinName != QLatin1String("None"))
-            LoadSkin();
+        LoadSkin();
         LoadLanguage();
     }
 }

@@ -1462,6 +1462,13 @@ TEST_F(QuillbarTest, LanguageAndSkinComeFromTheFoldersBesideTheProgram)
     EXPECT_TRUE(bar->SwitcherImage().IsEmpty());
     ASSERT_TRUE(bar->SaveNow());
     EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("SkinName=None"));
+    // A skin chosen and then undone by "Reload" goes with it.
+    bar->Settings().SkinName = QStringLiteral("Metal");
+    bar->LoadSkin();
+    ASSERT_EQ(bar->BackgroundImage().Width(), 32);
+    bar->MenuClick(QStringLiteral("Reload"));
+    EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
+    EXPECT_TRUE(bar->BackgroundImage().IsEmpty());
 
     // Back to English, which has no file: left to right, the texts stay until the next start.
     bar->Settings().Language = QStringLiteral("English (English)");
