@@ -1,5 +1,6 @@
 #include "telephony/CallMonitor.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 namespace qb {
@@ -80,6 +81,9 @@ void TCallMonitor::Open()
     auto* socket = new QTcpSocket(this);
     FSocket = socket;
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // The router is on the local network, and its call monitor is no web request: a proxy the
+    // desktop names for the web (which the web requests follow) would only stand in the way.
+    socket->setProxy(QNetworkProxy::NoProxy);
     connect(socket, &QTcpSocket::connected, this, [this] {
         FUp = true;
         Q_EMIT StatusChanged(true);

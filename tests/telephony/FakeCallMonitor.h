@@ -7,10 +7,12 @@
 
 namespace qb::test {
 
-// The router's side of the call monitor on 127.0.0.1: takes connections and sends them lines.
+// The router's side of the call monitor (on 127.0.0.1 unless told another address of this
+// machine): takes connections and sends them lines.
 class FakeCallMonitor {
 public:
-    FakeCallMonitor()
+    explicit FakeCallMonitor(const QHostAddress& address = QHostAddress::LocalHost)
+        : FAddress(address)
     {
         QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
             while (QTcpSocket* socket = FServer.nextPendingConnection()) {
@@ -58,11 +60,12 @@ public:
 private:
     bool Listen(quint16 port)
     {
-        const bool ok = FServer.listen(QHostAddress::LocalHost, port);
+        const bool ok = FServer.listen(FAddress, port);
         FPort = FServer.serverPort();
         return ok;
     }
 
+    QHostAddress FAddress;
     QTcpServer FServer;
     quint16 FPort = 0;
     int FAccepted = 0;

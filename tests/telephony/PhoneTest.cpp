@@ -4,12 +4,15 @@
 
 #include "FakeCallMonitor.h"
 #include "support/FakeHttpServer.h"
+#include "support/ProxyEnvironment.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QNetworkInterface>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -211,6 +214,34 @@ TEST_F(Phone, WithoutAnAddressNothingIsTried)
     Tel->TryConnect();
     EXPECT_FALSE(test::WaitFor([&] { return Box.Accepted() > 0; }, 300));
     EXPECT_TRUE(Tel->Monitor().Idle());
+}
+
+// A proxy the desktop names for the web (which the program follows) must not stand between the
+// bar and the router: the call monitor is not a web request.
+TEST(CallMonitorProxy, TheRouterIsReachedDirectly)
+{
+    QHostAddress lan;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            lan = address;
+    if (lan.isNull())
+        GTEST_SKIP() << "no network address besides the loopback one";
+    FakeCallMonitor box(lan);
+    // A proxy that takes connections and never answers them.
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    int viaProxy = 0;
+    QObject::connect(&proxy, &QTcpServer::newConnection, &proxy, [&] {
+        while (proxy.nextPendingConnection())
+            ++viaProxy;
+    });
+    const test::TProxyEnvironment desktop(QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort()));
+
+    TCallMonitor monitor(20);
+    monitor.SetAddress(lan.toString(), box.Port());
+    monitor.TryConnect();
+    EXPECT_TRUE(test::WaitFor([&] { return box.Open() == 1 && monitor.Connected(); }, 3000));
+    EXPECT_EQ(viaProxy, 0);
 }
 
 TEST_F(Phone, HistoryReplay)

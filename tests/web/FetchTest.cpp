@@ -3,9 +3,12 @@
 #include "web/Background.h"
 
 #include "support/FakeHttpServer.h"
+#include "support/ProxyEnvironment.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QTcpServer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,34 @@ TEST(Background, GoingAwayWithATaskInFlightWaitsOnlyForItsEnd)
     EXPECT_TRUE(ended);
     QCoreApplication::processEvents();
     EXPECT_FALSE(handedOver);
+}
+
+// The desktop names a proxy in http_proxy: web requests to other machines take it, requests to
+// this machine (the tests' pages) do not.
+TEST(FetchUrl, TheDesktopsProxyIsTakenExceptForThisMachine)
+{
+    QHostAddress lan;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            lan = address;
+    if (lan.isNull())
+        GTEST_SKIP() << "no network address besides the loopback one";
+    FakeHttpServer proxy;
+    FakeHttpServer local;
+    local.Set(QStringLiteral("/here"), "here");
+    const test::TProxyEnvironment desktop(proxy.Base());
+
+    QTcpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen(lan));
+    const QString page = QStringLiteral("http://%1:%2/page").arg(lan.toString()).arg(elsewhere.serverPort());
+    Fetch(page, 2000);
+    ASSERT_EQ(proxy.Requests().size(), 1);
+    EXPECT_TRUE(proxy.Requests().constFirst().startsWith(QByteArray("GET " + page.toUtf8() + ' ')))
+        << proxy.Requests().constFirst().constData();
+    EXPECT_FALSE(elsewhere.hasPendingConnections());
+
+    EXPECT_EQ(Fetch(local.Base() + QStringLiteral("/here")), QStringLiteral("here"));
+    EXPECT_EQ(proxy.Requests().size(), 1);
 }
 
 } // namespace
