@@ -4,12 +4,22 @@
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 
 #include <cerrno>
 
 namespace qb {
 
 namespace {
+
+// A socket of the local network: never through the desktop's proxy (Qt would send UDP through a
+// SOCKS proxy named there, where other copies cannot answer).
+std::unique_ptr<QUdpSocket> NewSocket()
+{
+    auto socket = std::make_unique<QUdpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy);
+    return socket;
+}
 
 // The Windows Sockets number of a failure.
 int WinSockCode(QAbstractSocket::SocketError error)
@@ -73,7 +83,7 @@ bool TUdpSockUtil::Open(quint16 port)
         Q_EMIT Error(KInvalidArgument, QStringLiteral("UDP-Listen mit Port 0 nicht unterstützt!"));
         return false;
     }
-    auto socket = std::make_unique<QUdpSocket>();
+    auto socket = NewSocket();
     if (!socket->bind(QHostAddress::AnyIPv4, port)) {
         ReportError(*socket, QStringLiteral("Bind"));
         return false;
@@ -110,7 +120,7 @@ void TUdpSockUtil::ReadPending()
 QUdpSocket& TUdpSockUtil::MainSocket()
 {
     if (!FMainSocket) {
-        FMainSocket = std::make_unique<QUdpSocket>();
+        FMainSocket = NewSocket();
         FMainSocket->bind(QHostAddress::AnyIPv4, FLocalPort);
     }
     return *FMainSocket;
@@ -213,7 +223,7 @@ qint64 TUdpSockUtil::BroadcastText(quint16 port, const QByteArray& bytes)
 qint64 TUdpSockUtil::SendBroadcast(quint16 port, const QByteArray& bytes)
 {
     if (!FAltSocket) {
-        FAltSocket = std::make_unique<QUdpSocket>();
+        FAltSocket = NewSocket();
         FAltSocket->bind(QHostAddress::AnyIPv4, 0);
     }
     return SendChunks(*FAltSocket, QHostAddress(QHostAddress::Broadcast), port, bytes);

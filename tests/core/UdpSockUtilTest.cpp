@@ -1,8 +1,11 @@
 #include "core/UdpSockUtil.h"
 
+#include "support/ProxyEnvironment.h"
 #include "support/Wait.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,36 @@ TEST(UdpSockUtil, ABroadcastLeavesAfterTheSendsAskedForBeforeIt)
         },
         5000);
     EXPECT_EQ(arrived, (QList<QByteArray> { "first", "second" }));
+}
+
+// Datagrams between copies on the network never go through the desktop's web proxy, not even a
+// SOCKS one (which Qt would otherwise use for UDP once the system's proxy settings are taken).
+TEST(UdpSockUtil, DatagramsNeverGoThroughTheDesktopsProxy)
+{
+    const test::TProxyEnvironment proxy(QStringLiteral("socks5://127.0.0.1:9"));
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    struct TRestore {
+        ~TRestore() { QNetworkProxyFactory::setUseSystemConfiguration(false); }
+    } restore;
+
+    QUdpSocket probe;
+    probe.setProxy(QNetworkProxy::NoProxy);
+    ASSERT_TRUE(probe.bind(QHostAddress::AnyIPv4, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    TUdpSockUtil udp;
+    QList<QByteArray> received;
+    QObject::connect(&udp, &TUdpSockUtil::Received,
+        [&](const QByteArray& datagram, const QHostAddress&, quint16) { received << datagram; });
+    ASSERT_TRUE(udp.Open(port));
+    QUdpSocket peer;
+    peer.setProxy(QNetworkProxy::NoProxy);
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    peer.writeDatagram("hello", QHostAddress::LocalHost, port);
+    EXPECT_TRUE(test::WaitFor([&] { return !received.isEmpty(); }, 3000));
+
+    udp.SendText(QStringLiteral("127.0.0.1"), peer.localPort(), "back");
+    EXPECT_TRUE(test::WaitFor([&] { return peer.hasPendingDatagrams(); }, 3000));
 }
 
 } // namespace
