@@ -51,6 +51,23 @@ void Xdotool(const QStringList& args)
     test::OutputOf(QStringLiteral("xdotool"), args);
 }
 
+// Each key in turn, as a user types them, with a moment for the bar to act on each.
+void Keys(const QStringList& names)
+{
+    for (const QString& key : names) {
+        Xdotool({ QStringLiteral("key"), key });
+        test::WaitFor([] { return false; }, 100);
+    }
+}
+
+// The shown windows whose title matches `pattern`, one id a line; empty when there is none.
+QString VisibleWindows(const QString& pattern)
+{
+    return test::OutputOf(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern })
+        .trimmed();
+}
+
 void Click(QPoint screenPoint)
 {
     Xdotool({ QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y()),
@@ -312,18 +329,12 @@ TEST_F(BarTest, ContextMenuDeletesAButtonAndSavesIt)
     const auto menuGone = [&](int cell) {
         return test::WaitFor([&] { return ScreenPixel(belowBar(cell)) == desktop; }, 3000);
     };
-    const auto keys = [](const QStringList& names) {
-        for (const QString& key : names) {
-            Xdotool({ QStringLiteral("key"), key });
-            test::WaitFor([] { return false; }, 100);
-        }
-    };
 
     MoveTo(CellCentre(2));
     Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
     ASSERT_TRUE(menuShown(2)) << "no menu";
     // First item "Icon", its first item "Delete Button".
-    keys({ QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return") });
     ASSERT_TRUE(menuGone(2));
     EXPECT_TRUE(test::WaitFor([&] { return ScreenPixel(CellCentre(2)) != IconColour(2); }, 3000));
     EXPECT_TRUE(ShowsColour(3, IconColour(3)));
@@ -334,7 +345,7 @@ TEST_F(BarTest, ContextMenuDeletesAButtonAndSavesIt)
     Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
     ASSERT_TRUE(menuShown(5)) << "no menu";
     // From the end: "Exit Quillbar", "Help", "Save changes".
-    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
     ASSERT_TRUE(menuGone(5));
     EXPECT_TRUE(test::WaitFor([&] { return LoadButtonList(Dir.Path(), 16)[2] == TButtonEntry(); }, 3000));
     const TButtonList saved = LoadButtonList(Dir.Path(), 16);
@@ -353,24 +364,14 @@ TEST_F(BarTest, PropertiesDialogEditsAButtonFromTheMenu)
 {
     Prepare({});
     Start();
-    const auto keys = [](const QStringList& names) {
-        for (const QString& key : names) {
-            Xdotool({ QStringLiteral("key"), key });
-            test::WaitFor([] { return false; }, 100);
-        }
-    };
-    const auto dialogWindow = [] {
-        return test::OutputOf(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Button Properties") })
-            .trimmed();
-    };
+    const auto dialogWindow = [] { return VisibleWindows(QStringLiteral("^Button Properties")); };
 
     MoveTo(CellCentre(3));
     Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
     test::WaitFor([] { return false; }, 500);
     // "Icon", then its second item "Button Properties".
-    keys({ QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Down"),
+        QStringLiteral("Return") });
     ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no dialog";
     const QString window = dialogWindow();
     ASSERT_TRUE(test::WaitFor(
@@ -380,14 +381,15 @@ TEST_F(BarTest, PropertiesDialogEditsAButtonFromTheMenu)
         },
         3000));
     // The target edit has the focus, filled with the button's target.
-    keys({ QStringLiteral("ctrl+a") });
+    Keys({ QStringLiteral("ctrl+a") });
     Xdotool({ QStringLiteral("type"), QStringLiteral("/usr/bin/env") });
     // Target, "...", parameters, hint, placement, "¤", option list: Enter moves on each time.
-    keys({ QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return") });
     Xdotool({ QStringLiteral("type"), QStringLiteral("Edited") });
-    keys({ QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("Return"),
+        QStringLiteral("Return") });
     EXPECT_FALSE(dialogWindow().isEmpty()) << "Enter closed the dialog";
-    keys({ QStringLiteral("space") });
+    Keys({ QStringLiteral("space") });
     ASSERT_TRUE(test::WaitFor([&] { return dialogWindow().isEmpty(); }, 3000)) << "Save did not close it";
     // Nothing is written before it is asked for.
     EXPECT_EQ(LoadButtonList(Dir.Path(), 16)[3], Buttons[3]);
@@ -395,7 +397,7 @@ TEST_F(BarTest, PropertiesDialogEditsAButtonFromTheMenu)
     MoveTo(CellCentre(5));
     Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
     test::WaitFor([] { return false; }, 500);
-    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
     TButtonEntry expected = Buttons[3];
     expected.Path = QStringLiteral("/usr/bin/env");
     expected.Hint = QStringLiteral("Edited");
@@ -411,24 +413,13 @@ TEST_F(BarTest, PreferencesAddAColumnToTheRunningBar)
 {
     Prepare({});
     Start();
-    const auto keys = [](const QStringList& names) {
-        for (const QString& key : names) {
-            Xdotool({ QStringLiteral("key"), key });
-            test::WaitFor([] { return false; }, 100);
-        }
-    };
-    const auto dialogWindow = [] {
-        return test::OutputOf(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("^Preferences$") })
-            .trimmed();
-    };
+    const auto dialogWindow = [] { return VisibleWindows(QStringLiteral("^Preferences$")); };
     MoveTo(CellCentre(3));
     Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
     test::WaitFor([] { return false; }, 500);
     // From the end: "Exit Quillbar", "Help", "Save changes", "Preferences" ("Undo last changes"
     // shows only with changes).
-    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+    Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
         QStringLiteral("Return") });
     ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no preferences";
     const QString window = dialogWindow();
@@ -439,7 +430,7 @@ TEST_F(BarTest, PreferencesAddAColumnToTheRunningBar)
         },
         3000));
     // The tabs, then the columns' slider.
-    keys({ QStringLiteral("Tab"), QStringLiteral("Right") });
+    Keys({ QStringLiteral("Tab"), QStringLiteral("Right") });
     EXPECT_TRUE(test::WaitFor([&] { return Bar.Geometry().width() == 304 + 36; }, 3000))
         << Bar.Geometry().width();
     Xdotool({ QStringLiteral("windowclose"), window });
@@ -448,7 +439,7 @@ TEST_F(BarTest, PreferencesAddAColumnToTheRunningBar)
     MoveTo(CellCentre(5));
     Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
     test::WaitFor([] { return false; }, 500);
-    keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
+    Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return") });
     EXPECT_TRUE(test::WaitFor(
         [&] {
             QFile ini(Dir.FilePath(QStringLiteral("quillbar.ini")));
@@ -753,9 +744,7 @@ TEST_F(BarTest, RestingThePointerOnAButtonShowsItsHintBelowThePointer)
     QString hint;
     ASSERT_TRUE(test::WaitFor(
         [&] {
-            hint = test::OutputOf(QStringLiteral("xdotool"),
-                { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QStringLiteral("^Quillbar hint$") });
+            hint = VisibleWindows(QStringLiteral("^Quillbar hint$"));
             return !hint.isEmpty();
         },
         5000))
@@ -795,14 +784,8 @@ TEST_F(BarTest, RestingThePointerOnAButtonShowsItsHintBelowThePointer)
 
     // The focus stayed where it was, and the hint goes after five seconds.
     EXPECT_EQ(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }), focusBefore);
-    EXPECT_TRUE(test::WaitFor(
-        [&] {
-            return test::OutputOf(QStringLiteral("xdotool"),
-                { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QStringLiteral("^Quillbar hint$") })
-                .isEmpty();
-        },
-        8000));
+    EXPECT_TRUE(
+        test::WaitFor([&] { return VisibleWindows(QStringLiteral("^Quillbar hint$")).isEmpty(); }, 8000));
 }
 
 // The live tiles in the running bar: the clock's second hand moves every second over its cell
