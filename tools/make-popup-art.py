@@ -14,9 +14,9 @@ calls.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from pngfile import png
 
 
 class Canvas:
@@ -54,16 +54,8 @@ class Canvas:
                 self.blend(x, y, rgb, hits / 16.0)
 
     def png(self, path):
-        raw = b"".join(b"\0" + b"".join(struct.pack("BBBB", *p) for p in row) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
         with open(path, "wb") as f:
-            f.write(data)
+            f.write(png(self.w, self.h, self.px))
 
 
 def segment(ax, ay, bx, by, width):

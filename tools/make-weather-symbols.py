@@ -11,9 +11,9 @@ Usage: make-weather-symbols.py <folder> [contact-sheet.png]
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from pngfile import png
 
 SIZE = 64
 SAMPLES = 3  # per pixel side, for smooth edges
@@ -49,17 +49,6 @@ SNOW_EDGE = (90, 130, 200, 255)
 BOLT = (255, 220, 0, 255)
 BOLT_EDGE = (170, 110, 0, 255)
 FOG = (170, 176, 188, 255)
-
-
-def png(width, height, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
 def circle(cx, cy, r):
