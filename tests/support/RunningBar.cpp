@@ -10,6 +10,36 @@
 
 namespace qb::test {
 
+namespace {
+
+// The hourly time signal is a popup of its own that would come between a test and the windows
+// and popups it counts, whenever a test runs at a full hour. A bar under test has it off unless
+// the test's settings name it. Only settings the test wrote are touched: a bar without any
+// starts as on a first run.
+void TimeSignalOff(const QString& iniFile)
+{
+    QFile file(iniFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray ini = file.readAll();
+    file.close();
+    if (ini.contains("ShowTime="))
+        return;
+    const qsizetype section = ini.indexOf("[Popup]");
+    const qsizetype lineEnd = section < 0 ? -1 : ini.indexOf('\n', section);
+    if (lineEnd >= 0) {
+        ini.insert(lineEnd + 1, "ShowTime=0\r\n");
+    } else {
+        if (!ini.isEmpty() && !ini.endsWith('\n'))
+            ini += "\r\n";
+        ini += section < 0 ? "[Popup]\r\nShowTime=0\r\n" : "ShowTime=0\r\n";
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(ini) != ini.size())
+        throw std::runtime_error("cannot write the test's settings");
+}
+
+} // namespace
+
 TRunningBar::TRunningBar(const TempDataDir& dir)
     : FDir(dir)
     , FProgram(dir.FilePath(QStringLiteral("quillbar")))
@@ -52,6 +82,7 @@ qint64 TRunningBar::ProcessId() const
 
 bool TRunningBar::Start(const QStringList& args, int timeoutMs)
 {
+    TimeSignalOff(FDir.FilePath(QStringLiteral("quillbar.ini")));
     FProcess.setArguments(args);
     FProcess.start();
     if (!FProcess.waitForStarted(timeoutMs))

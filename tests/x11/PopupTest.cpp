@@ -58,6 +58,8 @@ class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Settings of its own, so the bar starts without the hourly time signal.
+        Dir.Write(QStringLiteral("quillbar.ini"), "[Misc]\r\nCheckForUpdates=0\r\n");
         ASSERT_TRUE(Bar.Start());
         BarWindow = Bar.WindowId();
         ASSERT_FALSE(BarWindow.isEmpty());
