@@ -233,6 +233,12 @@ void LinuxSensors::WaitForReadings()
 
 std::optional<TBatteryState> LinuxSensors::Battery()
 {
+    // The answer is the reading made before this question, whenever the new one ends.
+    std::optional<TBatteryState> last;
+    {
+        const std::lock_guard lock(FShared->Lock);
+        last = FShared->Battery;
+    }
     if (FBatteryRead.isFinished()) {
         FBatteryRead = QtConcurrent::run([shared = FShared] {
             std::optional<std::optional<TBatteryState>> reading;
@@ -251,12 +257,16 @@ std::optional<TBatteryState> LinuxSensors::Battery()
             shared->Battery = *reading;
         });
     }
-    const std::lock_guard lock(FShared->Lock);
-    return FShared->Battery;
+    return last;
 }
 
 std::optional<int> LinuxSensors::GpuTemperature()
 {
+    std::optional<int> last;
+    {
+        const std::lock_guard lock(FShared->Lock);
+        last = FShared->Gpu;
+    }
     if (FGpuRead.isFinished()) {
         FGpuRead = QtConcurrent::run([shared = FShared] {
             std::optional<int> reading;
@@ -271,8 +281,7 @@ std::optional<int> LinuxSensors::GpuTemperature()
             shared->Gpu = reading;
         });
     }
-    const std::lock_guard lock(FShared->Lock);
-    return FShared->Gpu;
+    return last;
 }
 
 } // namespace qb
