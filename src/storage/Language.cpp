@@ -209,7 +209,12 @@ TLanguageFile ParseLanguageFile(QByteArrayView bytes)
     // The header: a file of fewer than three lines keeps the default locale and is never read
     // right to left.
     if (lines.size() >= 3) {
+        // Eight UTF-16 units; a character beyond 16 bits cut at either end is left out whole.
         file.LocaleName = lines[2].mid(11, 8);
+        if (!file.LocaleName.isEmpty() && file.LocaleName.front().isLowSurrogate())
+            file.LocaleName.remove(0, 1);
+        if (!file.LocaleName.isEmpty() && file.LocaleName.back().isHighSurrogate())
+            file.LocaleName.chop(1);
         bool ok = false;
         const int codePage = lines[1].mid(9, 8).trimmed().toInt(&ok);
         file.CodePage = ok ? codePage : 1252;

@@ -54,6 +54,13 @@ TEST(Language, FileLinesAndHeader)
             1256 },
         { "locale name is eight characters", "x\r\nCodePage=1252\r\nLocaleName=de-DE-1901x\r\n", 1,
             KMissingText, QStringLiteral("de-DE-19") },
+        { "no half of a character beyond 16 bits at the locale's start",
+            "x\r\nCodePage=1252\r\nLocaleName\xF0\x9F\x98\x80"
+            "de-DE\r\n",
+            1, KMissingText, QStringLiteral("de-DE") },
+        { "no half of a character beyond 16 bits at the locale's end",
+            "x\r\nCodePage=1252\r\nLocaleName=de-DE-1\xF0\x9F\x98\x80\r\n", 1, KMissingText,
+            QStringLiteral("de-DE-1") },
         { "empty file", "", 0, KMissingText, QStringLiteral("en-EN") },
     };
     for (const TCase& c : cases) {
