@@ -117,6 +117,15 @@ TEST(LinuxDesktopWindows, PendingPlacementReachesTheRealWindow)
                 QTimer::singleShot(ms, &steps, std::move(step));
             });
     };
+    // A program's window is placed once the window manager has put it up: it stands still.
+    QRect before;
+    ASSERT_TRUE(test::WaitFor([&] {
+        const QRect now = windows.WindowRect(client.Id());
+        const bool still = !now.isEmpty() && now == before;
+        before = now;
+        test::WaitFor([] { return false; }, 200);
+        return still;
+    }));
     place(QRect(60, 70, 400, 300));
     EXPECT_TRUE(test::WaitFor([&] { return windows.WindowRect(client.Id()) == QRect(60, 70, 400, 300); }));
     // Lying on no monitor: centred on the primary work area with its size.
