@@ -26,19 +26,6 @@ constexpr int KDisabledTabs[] = { 5, 8 }; // Sounds, About
 
 const QString KEnglish = QStringLiteral("English (English)");
 
-int GridValue(const TSettings& s, TGridAxis axis)
-{
-    switch (axis) {
-    case TGridAxis::Cols:
-        return s.Cols;
-    case TGridAxis::Rows:
-        return s.Rows;
-    case TGridAxis::Banks:
-        break;
-    }
-    return s.Banks;
-}
-
 } // namespace
 
 TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
@@ -63,7 +50,8 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
             : tab == QLatin1String("Window")         ? window
             : tab == QLatin1String("Icon")           ? icon
                                                      : background;
-        AddSlider(page, { &setting, TGridAxis::Cols, setting.Caption }, setting.Name, setting.Min, setting.Max);
+        AddSlider(
+            page, { &setting, TGridAxis::Cols, setting.Caption }, setting.Name, setting.Min, setting.Max);
     }
 
     auto* orientation = new QGroupBox(size);
@@ -93,8 +81,8 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     colour->setObjectName(QStringLiteral("ColorButton"));
     TabLayout(background)->addWidget(colour);
     connect(colour, &QPushButton::clicked, this, [this] {
-        auto* chooser = new QColorDialog(QColor::fromRgb(FHost.Settings().SkinColor[std::clamp(
-                                             FHost.CurPage(), 0, KPageColours - 1)]),
+        auto* chooser = new QColorDialog(
+            QColor::fromRgb(FHost.Settings().SkinColor[std::clamp(FHost.CurPage(), 0, KPageColours - 1)]),
             this);
         chooser->setAttribute(Qt::WA_DeleteOnClose);
         connect(chooser, &QColorDialog::colorSelected, this, [this](const QColor& chosen) {
@@ -116,7 +104,9 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
         if (FLoading || row < 0)
             return;
         TSettings& s = FHost.Settings();
-        s.SkinName = row == 0 ? QStringLiteral("None") : row == 1 ? QStringLiteral("Glassy") : FSkins->item(row)->text();
+        s.SkinName = row == 0 ? QStringLiteral("None")
+            : row == 1        ? QStringLiteral("Glassy")
+                              : FSkins->item(row)->text();
         FHost.SetModified();
         FModified = true;
         FHost.SkinChanged();
@@ -335,7 +325,8 @@ void TConfigBox1::FillLanguages()
         names << KEnglish;
     FLanguages->clear();
     FLanguages->addItems(names);
-    const QList<QListWidgetItem*> current = FLanguages->findItems(FHost.Settings().Language, Qt::MatchFixedString);
+    const QList<QListWidgetItem*> current
+        = FLanguages->findItems(FHost.Settings().Language, Qt::MatchFixedString);
     FLanguages->setCurrentItem(current.isEmpty() ? nullptr : current.first());
 }
 
@@ -346,7 +337,8 @@ void TConfigBox1::FillSkins()
     FSkins->addItems({ LangText(46), LangText(48) });
     FSkins->addItems(BuiltInSkins(folders.BuiltIn));
     if (!folders.Custom.isEmpty())
-        FSkins->addItems(QDir(folders.Custom).entryList({ QStringLiteral("CustomSkin*") }, QDir::Files, QDir::Name));
+        FSkins->addItems(
+            QDir(folders.Custom).entryList({ QStringLiteral("CustomSkin*") }, QDir::Files, QDir::Name));
     const QString& name = FHost.Settings().SkinName;
     int row = 0;
     if (SkinKindOf(name) == TSkinKind::Glassy)
@@ -363,7 +355,7 @@ void TConfigBox1::LoadControls()
     FLoading = true;
     const TSettings& s = FHost.Settings();
     for (TSliderRow& row : FRows)
-        row.Slider->setValue(row.Setting ? row.Setting->Position(s) : GridValue(s, row.Axis));
+        row.Slider->setValue(row.Setting ? row.Setting->Position(s) : AxisValue(s, row.Axis));
     for (const TBoxRow& row : FBoxes)
         row.Box->setChecked(row.Setting ? s.*row.Setting : FHost.AutostartOn());
     FHideWnd->setText(s.HideWnd);
@@ -390,7 +382,7 @@ void TConfigBox1::SliderMoved(TSliderRow& row, int position)
 void TConfigBox1::GridMoved(TSliderRow& row, int position)
 {
     TSettings& s = FHost.Settings();
-    const int before = GridValue(s, row.Axis);
+    const int before = AxisValue(s, row.Axis);
     const int now = ResizeGrid(FHost.Buttons(), FHost.Icons(), s, row.Axis, position);
     if (now != position) {
         // A column, row or page that holds a button stays.
@@ -421,7 +413,7 @@ void TConfigBox1::DrawPanels()
     const QString sec = LangText(34);
     for (TSliderRow& row : FRows) {
         const QString value = row.Setting ? SliderCaptionValue(*row.Setting, s, off, sec)
-                                          : QStringLiteral(": %1").arg(GridValue(s, row.Axis));
+                                          : QStringLiteral(": %1").arg(AxisValue(s, row.Axis));
         row.Box->setTitle(u' ' + LangText(row.Caption) + value + u' ');
     }
 }

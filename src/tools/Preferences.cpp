@@ -97,19 +97,6 @@ bool Step(TButtonList& buttons, TBitmapCollection& icons, TSettings& s, TGridAxi
     return false;
 }
 
-int& AxisValue(TSettings& s, TGridAxis axis)
-{
-    switch (axis) {
-    case TGridAxis::Cols:
-        return s.Cols;
-    case TGridAxis::Rows:
-        return s.Rows;
-    case TGridAxis::Banks:
-        break;
-    }
-    return s.Banks;
-}
-
 // clang-format off
 const std::array<TSliderSetting, 12> KSliders = { {
     { "CheviPosSlider", "Size", 42, 1, 5,
@@ -143,6 +130,24 @@ const std::array<TSliderSetting, 12> KSliders = { {
 
 } // namespace
 
+int& AxisValue(TSettings& s, TGridAxis axis)
+{
+    switch (axis) {
+    case TGridAxis::Cols:
+        return s.Cols;
+    case TGridAxis::Rows:
+        return s.Rows;
+    case TGridAxis::Banks:
+        break;
+    }
+    return s.Banks;
+}
+
+int AxisValue(const TSettings& s, TGridAxis axis)
+{
+    return AxisValue(const_cast<TSettings&>(s), axis);
+}
+
 int ResizeGrid(TButtonList& buttons, TBitmapCollection& icons, TSettings& settings, TGridAxis axis, int value)
 {
     int& current = AxisValue(settings, axis);
@@ -163,8 +168,9 @@ QString SliderCaptionValue(
     const QString name = QLatin1String(slider.Name);
     const int position = slider.Position(settings);
     if (name == QLatin1String("AutoHideSlider"))
-        return settings.AutoHide == 0 ? QStringLiteral(": ") + off
-                                      : QStringLiteral(": %1 ").arg(settings.AutoHide / 1000.0, 0, 'f', 2) + sec;
+        return settings.AutoHide == 0
+            ? QStringLiteral(": ") + off
+            : QStringLiteral(": %1 ").arg(settings.AutoHide / 1000.0, 0, 'f', 2) + sec;
     if (name == QLatin1String("AutoOpaqueSlider"))
         return settings.AutoOpaque == 0 ? QStringLiteral(": ") + off
                                         : QStringLiteral(": %1 ").arg(settings.AutoOpaque / 1000) + sec;
@@ -174,7 +180,8 @@ QString SliderCaptionValue(
     }
     if (name == QLatin1String("OpacitySlider"))
         return QStringLiteral(": %1 %").arg(qRound(settings.Opacity * 100.0 / 255));
-    if ((name == QLatin1String("FontSizeSlider") || name == QLatin1String("ShowFramesSlider")) && position == 0)
+    if ((name == QLatin1String("FontSizeSlider") || name == QLatin1String("ShowFramesSlider"))
+        && position == 0)
         return QStringLiteral(": ") + off;
     return QStringLiteral(": %1").arg(position);
 }

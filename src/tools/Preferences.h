@@ -15,12 +15,17 @@ inline constexpr int KMaxButtons = 4096;
 
 enum class TGridAxis { Cols, Rows, Banks };
 
+// The setting an axis of the grid stands for: Cols, Rows or Banks.
+int& AxisValue(TSettings& s, TGridAxis axis);
+int AxisValue(const TSettings& s, TGridAxis axis);
+
 // Grows or shrinks the bar's grid along `axis` to `value`, one step at a time: a new column
 // ends every row, a new row every page, a new page the bar, each made of "Empty" buttons with
 // empty 1 x 1 pictures (a new page is white). A column, row or page goes only while it holds
 // nothing but "Empty" buttons; the first one that holds a button ends the change there, as
 // does a grid of more than KMaxButtons. Returns the value the axis has now.
-int ResizeGrid(TButtonList& buttons, TBitmapCollection& icons, TSettings& settings, TGridAxis axis, int value);
+int ResizeGrid(
+    TButtonList& buttons, TBitmapCollection& icons, TSettings& settings, TGridAxis axis, int value);
 
 // What a setting's change asks of the bar.
 enum class TApply {
