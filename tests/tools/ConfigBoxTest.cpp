@@ -1,5 +1,7 @@
 #include "tools/ConfigBox.h"
 
+#include "ConfigHostFake.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -21,61 +23,6 @@
 namespace qb {
 namespace {
 
-// A bar of the settings' grid: button i has the hint "i" and a picture of colour i; all are
-// "Empty" but those filled.
-struct TBar final : IConfigHost {
-    TSettings S;
-    TButtonList List;
-    TBitmapCollection Pictures;
-    QStringList Calls;
-
-    TBar(int rows, int cols, int banks)
-    {
-        S.Rows = rows;
-        S.Cols = cols;
-        S.Banks = banks;
-        for (int i = 0; i < rows * cols * banks; ++i) {
-            TButtonEntry e;
-            e.Hint = QString::number(i);
-            List.append(e);
-            TBitmap32& icon = Pictures.Add();
-            icon.SetSize(32, 32);
-            icon.Clear(0xFF000000u | quint32(i));
-        }
-    }
-    void Fill(int button) { List[button].BType = QStringLiteral("Exec"); }
-
-    TSettings& Settings() override { return S; }
-    TButtonList& Buttons() override { return List; }
-    TBitmapCollection& Icons() override { return Pictures; }
-    void DoClick(const QString&) override { }
-    void SetModified() override { Calls << QStringLiteral("Modified"); }
-    void Apply(TApply what) override { Calls << QStringLiteral("Apply %1").arg(int(what)); }
-    void GridChanged() override { Calls << QStringLiteral("Grid"); }
-    void PreferencesClosed(bool) override { }
-    int CurPage() const override { return Page; }
-    QString LangDir() const override { return Folder.path() + QStringLiteral("/Lang/"); }
-    TSkinFolders SkinFolders() const override
-    {
-        return { Folder.path() + QStringLiteral("/Skins/"), Folder.path() + QStringLiteral("/Data/Skins/") };
-    }
-    void LanguageChanged() override { Calls << QStringLiteral("Language ") + S.Language; }
-    void SkinChanged() override { Calls << QStringLiteral("Skin ") + S.SkinName; }
-    bool AutostartOn() const override { return Autostart; }
-    void SetAutostart(bool on) override
-    {
-        if (AutostartWritable)
-            Autostart = on;
-    }
-    void UdpPortChanged() override { Calls << QStringLiteral("Port %1").arg(S.UDPPort); }
-    void SendPopup(const QString& params) override { Calls << QStringLiteral("Popup ") + params; }
-
-    int Page = 0;
-    bool Autostart = false;
-    bool AutostartWritable = true;
-    QTemporaryDir Folder;
-};
-
 void Touch(const QString& file)
 {
     QDir().mkpath(QFileInfo(file).path());
@@ -87,29 +34,29 @@ TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
 {
     struct TCase {
         const char* Name;
-        std::function<void(TBar&)> Prepare;
+        std::function<void(TFakeBar&)> Prepare;
         const char* Slider;
         Qt::Key Key;
         int Rows, Cols, Banks; // after
         int NewButtons; // how many "Empty" buttons with 1 x 1 pictures came
     };
     const TCase cases[] = {
-        { "columns 8 to 9 on a 2 x 3 bar", [](TBar&) {}, "ColsSlider", Qt::Key_Right, 2, 9, 3, 6 },
+        { "columns 8 to 9 on a 2 x 3 bar", [](TFakeBar&) {}, "ColsSlider", Qt::Key_Right, 2, 9, 3, 6 },
         { "columns down while a last column holds a button",
-            [](TBar& b) { b.Fill((2 * 2 + 1) * 8 + 7); }, "ColsSlider", Qt::Key_Left, 2, 8, 3, 0 },
+            [](TFakeBar& b) { b.Fill((2 * 2 + 1) * 8 + 7); }, "ColsSlider", Qt::Key_Left, 2, 8, 3, 0 },
         { "columns down over empty last columns",
-            [](TBar& b) { b.Fill(6); }, "ColsSlider", Qt::Key_Left, 2, 7, 3, 0 },
+            [](TFakeBar& b) { b.Fill(6); }, "ColsSlider", Qt::Key_Left, 2, 7, 3, 0 },
         { "rows down while the last row of a page holds a button",
-            [](TBar& b) { b.Fill((1 * 2 + 1) * 8 + 3); }, "RowsSlider", Qt::Key_Left, 2, 8, 3, 0 },
-        { "rows down over empty last rows", [](TBar& b) { b.Fill(7); }, "RowsSlider", Qt::Key_Left, 1, 8, 3, 0 },
-        { "rows up", [](TBar&) {}, "RowsSlider", Qt::Key_Right, 3, 8, 3, 24 },
+            [](TFakeBar& b) { b.Fill((1 * 2 + 1) * 8 + 3); }, "RowsSlider", Qt::Key_Left, 2, 8, 3, 0 },
+        { "rows down over empty last rows", [](TFakeBar& b) { b.Fill(7); }, "RowsSlider", Qt::Key_Left, 1, 8, 3, 0 },
+        { "rows up", [](TFakeBar&) {}, "RowsSlider", Qt::Key_Right, 3, 8, 3, 24 },
         { "pages down while the last page holds a button",
-            [](TBar& b) { b.Fill(47); }, "BanksSlider", Qt::Key_Left, 2, 8, 3, 0 },
-        { "pages up", [](TBar&) {}, "BanksSlider", Qt::Key_Right, 2, 8, 4, 16 },
+            [](TFakeBar& b) { b.Fill(47); }, "BanksSlider", Qt::Key_Left, 2, 8, 3, 0 },
+        { "pages up", [](TFakeBar&) {}, "BanksSlider", Qt::Key_Right, 2, 8, 4, 16 },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TBar bar(2, 8, 3);
+        TFakeBar bar(2, 8, 3);
         bar.S.SkinColor[3] = 0xFF123456;
         c.Prepare(bar);
         const TButtonList before = bar.List;
@@ -186,7 +133,7 @@ TEST(ConfigBox, SlidersStoreTheirSettingsThroughTheirMappings)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Slider) + " at " + std::to_string(c.Position));
-        TBar bar(2, 8, 1);
+        TFakeBar bar(2, 8, 1);
         bar.S.Opacity = 200;
         bar.S.AutoHide = 500;
         bar.S.FontSize = 5;
@@ -205,7 +152,7 @@ TEST(ConfigBox, SlidersStoreTheirSettingsThroughTheirMappings)
 
 TEST(ConfigBox, ShowingLoadsTheSettingsAndDependentControlsFollow)
 {
-    TBar bar(3, 5, 2);
+    TFakeBar bar(3, 5, 2);
     bar.S.AutoHide = -1500;
     bar.S.Opacity = 255;
     bar.S.CheviPos = 3;
@@ -242,7 +189,7 @@ TEST(ConfigBox, ShowingLoadsTheSettingsAndDependentControlsFollow)
 
 TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
 {
-    TBar bar(2, 8, 1);
+    TFakeBar bar(2, 8, 1);
     const QString root = bar.Folder.path();
     for (const char* file : { "/Lang/Deutsch (German).lng", "/Lang/readme.txt", "/Skins/Paper-1.bmp",
              "/Skins/Paper-2.bmp", "/Skins/Half-1.bmp", "/Data/Skins/CustomSkin1.png" })
@@ -275,16 +222,16 @@ TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
 
     struct TCase {
         const char* Box;
-        std::function<bool(const TBar&)> Setting;
+        std::function<bool(const TFakeBar&)> Setting;
         const char* Applied; // what the bar is asked to do at once, empty for nothing
     };
     const TCase cases[] = {
-        { "TextBelowBox", [](const TBar& b) { return b.S.TextBelow; }, "Apply 0" },
-        { "ColorFramesBox", [](const TBar& b) { return !b.S.ColorFrames; }, "Apply 1" },
-        { "OnTopBox", [](const TBar& b) { return b.S.OnTop; }, "" },
-        { "SaveOnExitBox", [](const TBar& b) { return !b.S.SaveOnExit; }, "" },
-        { "TrayIconBox", [](const TBar& b) { return b.S.ShowTrayIcon; }, "Apply 4" },
-        { "AutostartBox", [](const TBar& b) { return b.Autostart; }, "" },
+        { "TextBelowBox", [](const TFakeBar& b) { return b.S.TextBelow; }, "Apply 0" },
+        { "ColorFramesBox", [](const TFakeBar& b) { return !b.S.ColorFrames; }, "Apply 1" },
+        { "OnTopBox", [](const TFakeBar& b) { return b.S.OnTop; }, "" },
+        { "SaveOnExitBox", [](const TFakeBar& b) { return !b.S.SaveOnExit; }, "" },
+        { "TrayIconBox", [](const TFakeBar& b) { return b.S.ShowTrayIcon; }, "Apply 4" },
+        { "AutostartBox", [](const TFakeBar& b) { return b.Autostart; }, "" },
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Box);
@@ -340,7 +287,7 @@ TEST(ConfigBox, PopupSettingsAreTakenWhenTheEditIsLeft)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Edit) + " " + c.Typed);
-        TBar bar(2, 8, 1);
+        TFakeBar bar(2, 8, 1);
         bar.S.GenParams = QStringLiteral("\"Delay:1\" ");
         bar.S.UDPPort = 5000;
         TConfigBox1 box(bar);
@@ -356,7 +303,7 @@ TEST(ConfigBox, PopupSettingsAreTakenWhenTheEditIsLeft)
             QLatin1String(c.Edit) == QLatin1String("UdpPortEdit"));
     }
 
-    TBar bar(2, 8, 1);
+    TFakeBar bar(2, 8, 1);
     bar.S.GenParams = QStringLiteral("\"Delay:9000\" ");
     TConfigBox1 box(bar);
     box.ShowBox(QRect(0, 0, 1366, 768));

@@ -1,0 +1,66 @@
+#pragma once
+
+// The bar as the preferences see it, recording what they ask of it.
+#include "tools/ConfigBox.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace qb {
+
+// A bar of the settings' grid: button i has the hint "i" and a picture of colour i; all are
+// "Empty" but those filled.
+struct TFakeBar final : IConfigHost {
+    TSettings S;
+    TButtonList List;
+    TBitmapCollection Pictures;
+    QStringList Calls;
+
+    TFakeBar(int rows, int cols, int banks)
+    {
+        S.Rows = rows;
+        S.Cols = cols;
+        S.Banks = banks;
+        for (int i = 0; i < rows * cols * banks; ++i) {
+            TButtonEntry e;
+            e.Hint = QString::number(i);
+            List.append(e);
+            TBitmap32& icon = Pictures.Add();
+            icon.SetSize(32, 32);
+            icon.Clear(0xFF000000u | quint32(i));
+        }
+    }
+    void Fill(int button) { List[button].BType = QStringLiteral("Exec"); }
+
+    TSettings& Settings() override { return S; }
+    TButtonList& Buttons() override { return List; }
+    TBitmapCollection& Icons() override { return Pictures; }
+    void DoClick(const QString&) override { }
+    void SetModified() override { Calls << QStringLiteral("Modified"); }
+    void Apply(TApply what) override { Calls << QStringLiteral("Apply %1").arg(int(what)); }
+    void GridChanged() override { Calls << QStringLiteral("Grid"); }
+    void PreferencesClosed(bool) override { }
+    int CurPage() const override { return Page; }
+    QString LangDir() const override { return Folder.path() + QStringLiteral("/Lang/"); }
+    TSkinFolders SkinFolders() const override
+    {
+        return { Folder.path() + QStringLiteral("/Skins/"), Folder.path() + QStringLiteral("/Data/Skins/") };
+    }
+    void LanguageChanged() override { Calls << QStringLiteral("Language ") + S.Language; }
+    void SkinChanged() override { Calls << QStringLiteral("Skin ") + S.SkinName; }
+    bool AutostartOn() const override { return Autostart; }
+    void SetAutostart(bool on) override
+    {
+        if (AutostartWritable)
+            Autostart = on;
+    }
+    void UdpPortChanged() override { Calls << QStringLiteral("Port %1").arg(S.UDPPort); }
+    void SendPopup(const QString& params) override { Calls << QStringLiteral("Popup ") + params; }
+
+    int Page = 0;
+    bool Autostart = false;
+    bool AutostartWritable = true;
+    QTemporaryDir Folder;
+};
+
+} // namespace qb
