@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -125,6 +126,14 @@ TEST(ConfigSkins, PreviewTilesTheSkinPicture)
     // The custom skin's own colour in its strip.
     const QRect custom = list->visualItemRect(list->item(3));
     EXPECT_EQ(shot.pixel(custom.left() + 20, custom.top() + custom.height() / 2), 0xFF112233u);
+
+    // Read from right to left, the preview leads on the right.
+    box.setLayoutDirection(Qt::RightToLeft);
+    shot = list->viewport()->grab().toImage();
+    const QRect mirrored = list->visualItemRect(list->item(3));
+    const int middle = mirrored.top() + mirrored.height() / 2;
+    EXPECT_EQ(shot.pixel(mirrored.right() - 20, middle), 0xFF112233u);
+    EXPECT_NE(shot.pixel(mirrored.left() + 20, middle), 0xFF112233u);
 }
 
 TEST(ConfigSkins, DroppedPictureSavedDeletedAndDiscarded)
@@ -188,6 +197,36 @@ TEST(ConfigSkins, DroppedPictureSavedDeletedAndDiscarded)
     Open(box);
     EXPECT_TRUE(box.SkinPending().isNull());
     EXPECT_EQ(box.SkinList()->currentRow(), 3);
+}
+
+TEST(ConfigSkins, PictureFilePastedOnTheFocusedPreview)
+{
+    TSkinBar skins;
+    TFakeBar& bar = skins.Bar;
+    TConfigBox1 box(bar);
+    Open(box);
+    const QString file = bar.Folder.path() + "/pasted.png";
+    Filled(3, 3, 0xFF0000FF).save(file, "PNG");
+    auto* data = new QMimeData;
+    data->setUrls({ QUrl::fromLocalFile(file) });
+    QApplication::clipboard()->setMimeData(data);
+    QWidget* preview = box.SkinPreview();
+    EXPECT_EQ(preview->focusPolicy(), Qt::StrongFocus);
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_FALSE(box.SkinPending().isNull());
+    EXPECT_EQ(bar.ShownSkin.pixel(1, 1), 0xFF0000FFu);
+    // Tab goes from the list to the preview, then to "Save" and, "Delete" being unusable while
+    // a picture is pending, "Grayscale".
+    const auto next = [](QWidget* w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(w->window()));
+        return w;
+    };
+    EXPECT_EQ(next(box.SkinList()), preview);
+    EXPECT_EQ(next(preview), box.SkinSaveButton());
+    EXPECT_EQ(next(box.SkinSaveButton()), box.SkinGrayBox());
 }
 
 TEST(ConfigSkins, SaveMakesTheSkinsFolderWhenMissing)
