@@ -144,12 +144,18 @@ void TConfigHostAdapter::LanguageChanged()
 
 void TConfigHostAdapter::SkinChanged()
 {
+    // A picture not saved is given up when the dialog goes with the bar: the name is back, the
+    // bar is not drawn again.
+    if (FBar.FState.Closing)
+        return;
     FBar.LoadSkin();
     FBar.DrawBank(QString());
 }
 
 void TConfigHostAdapter::UseSkinPicture(const QImage& picture)
 {
+    if (FBar.FState.Closing)
+        return;
     FBar.FSettings.SkinName = QStringLiteral("CustomSkin0");
     FBar.FGlassSnapshot = QImage();
     FBar.FBackgroundImage = TBitmap32::FromImage(picture);
