@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -252,6 +254,12 @@ void TConfigBox1::AddPopupTab()
         item->setData(Qt::UserRole, QLatin1String(key.Key));
     }
     FParamList->setCurrentRow(0);
+    // In a fixed font the examples line up, every line shown whole.
+    FParamList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    int widest = 0;
+    for (int i = 0; i < FParamList->count(); ++i)
+        widest = std::max(widest, FParamList->fontMetrics().horizontalAdvance(FParamList->item(i)->text()));
+    FParamList->setMinimumWidth(widest + FParamList->verticalScrollBar()->sizeHint().width() + 16);
     paramLayout->addWidget(dragHint);
     paramLayout->addWidget(FParamList, 1);
     columns->addWidget(parameters, 2);

@@ -225,10 +225,10 @@ namespace {
 
 // The keys of a popup parameter string with examples, and the value each takes when missing.
 constexpr TParamKey KParamKeys[] = {
-    { "Title:", "Hello|Line 1\\nLine 2", "" },
+    { "Title:", "Hello|Call", "" },
     { "Text:", "Any text|notes.txt", "" },
     { "Time:", "12:34|Tomorrow", "" },
-    { "Icon:", "note|clock|IN24|OT24|picture.png", "" },
+    { "Icon:", "note|clock|IN24|OT24", "" },
     { "Sound:", "@GLICK|Tupp.wav", "" },
     { "Action:", "ClipBoard", "" },
     { "Delay:", "5000", "0" },
