@@ -1,10 +1,13 @@
 #include "tools/ConfigBox.h"
 
 #include "ConfigHostFake.h"
+#include "storage/Language.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,6 +316,37 @@ TEST(ConfigPopupTab, EnterOnAParameterKeyAddsItToTheLastParameterEdit)
     EXPECT_TRUE(delay->text().contains(QStringLiteral("5000")));
     EXPECT_TRUE(delay->text().endsWith(QStringLiteral("[0]")));
     EXPECT_EQ(delay->toolTip(), QStringLiteral("Example: 5000\nDefault: 0"));
+}
+
+TEST(ConfigPopupTab, ChosenLanguageRenamesTheTab)
+{
+    TPopupTab tab;
+    QDir().mkpath(tab.Bar.Folder.path() + QStringLiteral("/Lang"));
+    QFile language(tab.Bar.Folder.path() + QStringLiteral("/Lang/Deutsch (German).lng"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.close();
+    tab.Bar.S.TelParams = QStringLiteral("\"Jump:1\"");
+    tab.Show();
+    // The texts the language brings (the fake bar does not read the file).
+    for (const auto& [index, text] :
+        { std::pair(104, "Beispiel"), std::pair(105, "Vorgabe"), std::pair(108, "Anrufmonitor"),
+            std::pair(110, "Weitere Parameter"), std::pair(113, "nicht verbunden"), std::pair(114, "Ziehen"),
+            std::pair(138, "Parameter"), std::pair(139, "Probe") })
+        LangTexts()[std::size_t(index)] = QString::fromUtf8(text);
+    tab.Box->LanguageList()->setCurrentRow(0);
+    const QString model = static_cast<QGroupBox*>(tab.Edit("FritzIPEdit")->parentWidget())->title();
+    const QString hint = tab.Box->StatusPanel()->toolTip();
+    const QString placeholder = tab.Edit("TimeParamsEdit")->placeholderText();
+    const QString test = tab.Box->findChild<QPushButton*>(QStringLiteral("CallTestButton"))->text();
+    const QString entry = tab.Box->ParamList()->item(0)->toolTip();
+    LangTexts() = EnglishTexts();
+    EXPECT_EQ(model, QStringLiteral(" FritzBox Anrufmonitor "));
+    EXPECT_EQ(hint, QStringLiteral("nicht verbunden"));
+    EXPECT_EQ(placeholder, QStringLiteral("Weitere Parameter"));
+    EXPECT_EQ(test, QStringLiteral("Probe"));
+    EXPECT_TRUE(entry.startsWith(QStringLiteral("Beispiel: "))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nVorgabe: "))) << entry.toStdString();
+    EXPECT_EQ(tab.Edit("TelParamsEdit")->text(), QStringLiteral("\"Jump:1\"")) << "the texts stay";
 }
 
 } // namespace
