@@ -597,6 +597,8 @@ public:
     TSkinFolders SkinFolders() const override;
     void LanguageChanged() override;
     void SkinChanged() override;
+    void UseSkinPicture(const QImage& picture) override;
+    void FetchSkinPicture(const QUrl& address, QObject* receiver, TSkinFetchDone done) override;
     bool AutostartOn() const override { return FBar.FAutostartOn; }
     void SetAutostart(bool on) override;
     void UdpPortChanged() override { FBar.OpenUdp(); }

@@ -73,6 +73,8 @@ void TQuillbar1::SetReadingDirection(Qt::LayoutDirection direction)
         FWindow->setLayoutDirection(direction);
     if (FMenu)
         FMenu->Menu().setLayoutDirection(direction);
+    if (FConfigBox)
+        FConfigBox->setLayoutDirection(direction);
 }
 
 void TQuillbar1::LoadLanguage()

@@ -2,16 +2,26 @@
 #include "core/Quillbar.h"
 
 #include "core/Autostart.h"
+#include "core/QuillbarWeb.h"
 #include "storage/Language.h"
 #include "tools/ConfigBox.h"
 #include "tools/ToolWindows.h"
+#include "web/Fetch.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <algorithm>
 
 namespace qb {
+
+namespace {
+
+// A picture address dropped on the preferences' skin preview: for the connect and each wait.
+constexpr int KSkinFetchTimeoutMs = 8000;
+
+} // namespace
 
 TToolWindows& TQuillbar1::Tools()
 {
@@ -134,8 +144,39 @@ void TConfigHostAdapter::LanguageChanged()
 
 void TConfigHostAdapter::SkinChanged()
 {
+    // A picture not saved is given up when the dialog goes with the bar: the name is back, the
+    // bar is not drawn again.
+    if (FBar.FState.Closing)
+        return;
     FBar.LoadSkin();
     FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::UseSkinPicture(const QImage& picture)
+{
+    if (FBar.FState.Closing)
+        return;
+    FBar.FSettings.SkinName = QStringLiteral("CustomSkin0");
+    FBar.FGlassSnapshot = QImage();
+    FBar.FBackgroundImage = TBitmap32::FromImage(picture);
+    FBar.DrawBank(QString());
+}
+
+void TConfigHostAdapter::FetchSkinPicture(const QUrl& address, QObject* receiver, TSkinFetchDone done)
+{
+    const QString url = address.toString();
+    FBar.Web().Tasks.Run<TSkinPicture>(
+        [url] {
+            int status = 0;
+            // One byte beyond the largest picture tells a too large one from one that fits.
+            const QByteArray body
+                = FetchBytes(url, KSkinFetchTimeoutMs, ProgramAgent(), KMaxSkinFileBytes + 1, &status);
+            return SkinPictureOfAnswer(status, body);
+        },
+        [receiver = QPointer<QObject>(receiver), done = std::move(done)](TSkinPicture answer) {
+            if (receiver)
+                done(answer);
+        });
 }
 
 void TConfigHostAdapter::SetAutostart(bool on)
@@ -169,6 +210,7 @@ void TQuillbar1::ShowPreferences()
     if (!FConfigBox) {
         FConfigHost = std::make_unique<TConfigHostAdapter>(*this);
         FConfigBox = std::make_unique<TConfigBox1>(*FConfigHost);
+        FConfigBox->setLayoutDirection(ReadingDirection());
     }
     const QList<TMonitorArea> monitors = Monitors();
     const int monitor = NearestMonitor();

@@ -94,23 +94,7 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
         });
         chooser->open();
     });
-    auto* skins = new QGroupBox(background);
-    FGroups.emplace_back(skins, 10);
-    FSkins = new QListWidget(skins);
-    FSkins->setObjectName(QStringLiteral("SkinList"));
-    (new QVBoxLayout(skins))->addWidget(FSkins);
-    TabLayout(background)->addWidget(skins, 1);
-    connect(FSkins, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (FLoading || row < 0)
-            return;
-        TSettings& s = FHost.Settings();
-        s.SkinName = row == 0 ? QStringLiteral("None")
-            : row == 1        ? QStringLiteral("Glassy")
-                              : FSkins->item(row)->text();
-        FHost.SetModified();
-        FModified = true;
-        FHost.SkinChanged();
-    });
+    BuildSkins(background);
 
     // Options: the language, the general settings, the window to hide and show.
     QWidget* options = AddTab(QStringLiteral("Options"), 11);
@@ -298,26 +282,6 @@ void TConfigBox1::FillLanguages()
     FLanguages->setCurrentItem(current.isEmpty() ? nullptr : current.first());
 }
 
-void TConfigBox1::FillSkins()
-{
-    const TSkinFolders folders = FHost.SkinFolders();
-    FSkins->clear();
-    FSkins->addItems({ LangText(46), LangText(48) });
-    FSkins->addItems(BuiltInSkins(folders.BuiltIn));
-    if (!folders.Custom.isEmpty())
-        FSkins->addItems(
-            QDir(folders.Custom).entryList({ QStringLiteral("CustomSkin*") }, QDir::Files, QDir::Name));
-    const QString& name = FHost.Settings().SkinName;
-    int row = 0;
-    if (SkinKindOf(name) == TSkinKind::Glassy)
-        row = 1;
-    else if (SkinKindOf(name) != TSkinKind::None)
-        for (int i = 2; i < FSkins->count(); ++i)
-            if (FSkins->item(i)->text() == name)
-                row = i;
-    FSkins->setCurrentRow(row);
-}
-
 void TConfigBox1::LoadControls()
 {
     FLoading = true;
@@ -391,8 +355,8 @@ void TConfigBox1::Retranslate()
     setWindowTitle(LangText(47));
     for (int i = 0; i < FTabs->count(); ++i)
         FTabs->setTabText(i, LangText(FTabs->widget(i)->property("caption").toInt()));
-    for (const auto& [group, caption] : FGroups)
-        group->setTitle(u' ' + LangText(caption) + u' ');
+    for (const auto& [group, caption] : FGroups) // "&" is no shortcut: "Drag & Drop"
+        group->setTitle(u' ' + QString(LangText(caption)).replace(u'&', QStringLiteral("&&")) + u' ');
     for (const TBoxRow& row : FBoxes)
         row.Box->setText(LangText(row.Caption));
     FHideWnd->setPlaceholderText(LangText(100));
@@ -403,12 +367,14 @@ void TConfigBox1::Retranslate()
         FSkins->item(0)->setText(LangText(46));
         FSkins->item(1)->setText(LangText(48));
     }
+    FSkinGray->setText(LangText(41));
     DrawPanels();
 }
 
 void TConfigBox1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    DiscardSkin();
     FHost.PreferencesClosed(FModified);
 }
 

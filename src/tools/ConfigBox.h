@@ -6,13 +6,18 @@
 #include "storage/Skins.h"
 #include "tools/Preferences.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
+class QIODevice;
+class QMimeData;
+class QUrl;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -23,6 +28,23 @@ class QTabWidget;
 class QVBoxLayout;
 
 namespace qb {
+
+// A picture read for a custom skin: `Why` says in a few words why there is none.
+struct TSkinPicture {
+    QImage Picture;
+    QString Why;
+};
+
+// Pictures beyond this many pixels a side are refused as skins: the bar would not read them back.
+inline constexpr int KMaxSkinSide = 4096;
+
+// Reads a skin picture from a file's or an answer's bytes, refusing what is not a picture or
+// is too large.
+TSkinPicture ReadSkinPicture(QIODevice& from);
+// The picture of a web server's answer: only a 200 answer with a picture gives one.
+TSkinPicture SkinPictureOfAnswer(int status, const QByteArray& body);
+
+using TSkinFetchDone = std::function<void(const TSkinPicture& answer)>;
 
 // What the preferences change on the bar; implemented by the bar's controller. UI thread.
 class IConfigHost {
@@ -47,6 +69,11 @@ public:
     // Language: the texts are read again. SkinName: the skin is loaded and the page drawn.
     virtual void LanguageChanged() = 0;
     virtual void SkinChanged() = 0;
+    // Skin upload: the bar shows `picture` as its background at once under the temporary name
+    // "CustomSkin0"; an image address is fetched off the UI thread, `done` getting the answer
+    // later on the UI thread unless `receiver` is gone by then.
+    virtual void UseSkinPicture(const QImage& picture) = 0;
+    virtual void FetchSkinPicture(const QUrl& address, QObject* receiver, TSkinFetchDone done) = 0;
     // The autostart entry of the desktop session.
     virtual bool AutostartOn() const = 0;
     virtual void SetAutostart(bool on) = 0;
@@ -82,6 +109,14 @@ public:
     QGroupBox* SliderBox(const QString& name) const;
     QListWidget* LanguageList() const { return FLanguages; }
     QListWidget* SkinList() const { return FSkins; }
+    // The upload panel: the preview that takes dropped pictures, its buttons and its message.
+    QWidget* SkinPreview() const;
+    QPushButton* SkinSaveButton() const { return FSkinSave; }
+    QPushButton* SkinDeleteButton() const { return FSkinDelete; }
+    QCheckBox* SkinGrayBox() const { return FSkinGray; }
+    QLabel* SkinMessage() const { return FSkinMessage; }
+    // The dropped picture not saved yet, as the bar shows it; null when there is none.
+    const QImage& SkinPending() const { return FSkinPending; }
     // "TextBelowBox", "ColorFramesBox", "AutostartBox", "OnTopBox", "SaveOnExitBox", "TrayIconBox".
     QCheckBox* Box(const QString& name) const;
     QLineEdit* HideWndEdit() const { return FHideWnd; }
@@ -121,7 +156,18 @@ private:
     QVBoxLayout* TabLayout(QWidget* tab) const;
     QCheckBox* AddBox(QWidget* parent, const char* name, int caption, bool TSettings::*setting, TApply apply);
     void FillLanguages();
+    // Background: the skin list with its previews and the picture upload (ConfigSkins.cpp).
+    void BuildSkins(QWidget* background);
     void FillSkins();
+    void SkinChosen(int row);
+    void SkinDropped(const QMimeData& data);
+    void SkinArrived(const TSkinPicture& arrived);
+    void ShowSkinPending();
+    void SaveSkin();
+    void DeleteSkin();
+    // An unsaved picture is dropped and the skin before it is back.
+    void DiscardSkin();
+    void EnableSkinButtons();
     // Every caption in the language in use.
     void Retranslate();
     // The Popup tab (ConfigPopupTab.cpp): built, loaded, its captions and texts.
@@ -147,6 +193,16 @@ private:
     std::vector<std::pair<QGroupBox*, int>> FGroups;
     QListWidget* FLanguages = nullptr;
     QListWidget* FSkins = nullptr;
+    QImage FSkinPending; // as the bar shows it: in grey when "Grayscale" is checked
+    QImage FColorSkin; // the picture in colour
+    QString FSkinOldName;
+    QWidget* FSkinDropTarget = nullptr;
+    QGroupBox* FSkinUpload = nullptr;
+    QPushButton* FSkinSave = nullptr;
+    QPushButton* FSkinDelete = nullptr;
+    QCheckBox* FSkinGray = nullptr;
+    QLabel* FSkinMessage = nullptr;
+    quint64 FSkinFetches = 0; // only the answer to the last address counts
     QLineEdit* FHideWnd = nullptr;
     QLineEdit* FUdpPort = nullptr;
     QLineEdit* FGenParams = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/Preferences.h"
 
 #include "storage/Language.h"
+#include "toolbar/Layout.h"
 
 #include <algorithm>
 #include <array>
@@ -177,6 +178,10 @@ QString SliderCaptionValue(
     if (name == QLatin1String("CheviPosSlider")) {
         static constexpr int KSides[] = { 44, 45, 46, 51, 52 }; // Left, Right, None, Bottom, Top
         return QStringLiteral(": ") + LangText(KSides[std::clamp(position, 1, 5) - 1]);
+    }
+    if (name == QLatin1String("IconSizeSlider")) {
+        const int side = IconSizes[size_t(std::clamp(settings.IconSize, 1, 9) - 1)];
+        return QStringLiteral(": %1 x %1").arg(side);
     }
     if (name == QLatin1String("OpacitySlider"))
         return QStringLiteral(": %1 %").arg(qRound(settings.Opacity * 100.0 / 255));

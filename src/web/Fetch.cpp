@@ -32,6 +32,7 @@ struct TJob {
     qint64 Limit = KFetchCeiling;
     const TTaskGate* Gate = nullptr;
     QByteArray Body;
+    int Status = 0; // set before Done
     std::promise<QByteArray> Done;
 };
 
@@ -112,6 +113,7 @@ private:
             return;
         const std::shared_ptr<TJob> job = found->second;
         FJobs.erase(found);
+        job->Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply->deleteLater();
         job->Done.set_value(job->Body);
     }
@@ -188,8 +190,10 @@ QString ProgramAgent()
     return QStringLiteral("Quillbar/") + QCoreApplication::applicationVersion();
 }
 
-QByteArray FetchBytes(const QString& url, int timeoutMs, const QString& agent, qint64 maxBytes)
+QByteArray FetchBytes(const QString& url, int timeoutMs, const QString& agent, qint64 maxBytes, int* status)
 {
+    if (status)
+        *status = 0;
     const web::TTaskGate* gate = web::CurrentGate();
     if (gate && gate->Closed)
         return {};
@@ -216,9 +220,14 @@ QByteArray FetchBytes(const QString& url, int timeoutMs, const QString& agent, q
         QMetaObject::invokeMethod(
             fetcher, [fetcher, job] { fetcher->Start(job); }, Qt::QueuedConnection);
     }
+    // Only the status is read from the job once its answer is there.
+    const std::shared_ptr<const web::TJob> finished = status ? job : nullptr;
     job.reset();
     try {
-        return answer.get();
+        QByteArray body = answer.get();
+        if (finished)
+            *status = finished->Status;
+        return body;
     } catch (const std::future_error&) {
         // The fetch thread ended before it took the job.
         return {};

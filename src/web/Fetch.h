@@ -22,7 +22,9 @@ inline constexpr qint64 KFetchCeiling = 16 << 20;
 // a task of a TBackground that was closed it returns empty at once, and a fetch in flight ends.
 QString FetchUrl(const QString& url, int timeoutMs, const QString& agent, qint64 maxBytes = 0);
 
-// The same as raw bytes, for answers that are not text.
-QByteArray FetchBytes(const QString& url, int timeoutMs, const QString& agent, qint64 maxBytes = 0);
+// The same as raw bytes, for answers that are not text; `status` (when given) gets the HTTP
+// status of the answer, 0 when there was none.
+QByteArray FetchBytes(
+    const QString& url, int timeoutMs, const QString& agent, qint64 maxBytes = 0, int* status = nullptr);
 
 } // namespace qb

@@ -23,10 +23,13 @@
 #include "support/Wait.h"
 #include "toolbar/HintWindow.h"
 #include "toolbar/IconAnimation.h"
+#include "tools/ConfigBox.h"
 #include "tools/IcoPropWindow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -1567,6 +1570,58 @@ TEST_F(QuillbarTest, GlassySkinShowsTheScreenUnderTheBar)
     EXPECT_TRUE(showsWhatIsUnder());
     bar->EndMoveLoop();
     EXPECT_EQ(capture.Grabs, grabs);
+}
+
+// A picture address dropped on the preferences' skin preview is fetched by the bar: only a 200
+// answer with a picture shows on the bar, and closing the dialog gives the skin before it back.
+TEST_F(QuillbarTest, PreferencesSkinPictureFromAnAddress)
+{
+    test::FakeHttpServer server;
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(0xFF20C040);
+    QByteArray png;
+    {
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        picture.save(&out, "PNG");
+    }
+    server.Set(QStringLiteral("/sky.png"), png);
+    server.Set(QStringLiteral("/page.html"), "<html></html>");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n");
+    bar->ShowPreferences();
+    TConfigBox1* box = bar->ConfigBox();
+    ASSERT_NE(box, nullptr);
+    const auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({ QUrl(server.Base() + path) });
+        QWidget* preview = box->SkinPreview();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(preview, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(preview, &dropped);
+    };
+    const struct {
+        const char* Path;
+        const char* Why; // in the panel's message
+    } refused[] = { { "/missing.png", "404" }, { "/page.html", "Not a picture" } };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Path);
+        drop(QLatin1String(c.Path));
+        EXPECT_TRUE(
+            test::WaitFor([&] { return box->SkinMessage()->text().contains(QLatin1String(c.Why)); }, 10000))
+            << box->SkinMessage()->text().toStdString();
+        EXPECT_TRUE(box->SkinPending().isNull());
+        EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
+    }
+    drop(QStringLiteral("/sky.png"));
+    ASSERT_TRUE(test::WaitFor([&] { return !box->SkinPending().isNull(); }, 10000));
+    EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("CustomSkin0"));
+    EXPECT_EQ(bar->BackgroundImage().Pixel(3, 3), 0xFF20C040u);
+
+    box->hide();
+    EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
+    EXPECT_EQ(bar->BackgroundImage().Width(), 0);
+    CloseAndFinish(*bar);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ TEST(ConfigBox, SlidersStoreTheirSettingsThroughTheirMappings)
         { "BlendSlider", 16, [](const TSettings& s) { return s.Blend; }, 0, ": 16 " },
         { "BlendSlider", 4, [](const TSettings& s) { return s.Blend; }, 12, ": 4 " },
         { "IconLightSlider", 3, [](const TSettings& s) { return s.IconLight; }, 12, ": 3 " },
-        { "IconSizeSlider", 9, [](const TSettings& s) { return s.IconSize; }, 9, ": 9 " },
+        { "IconSizeSlider", 9, [](const TSettings& s) { return s.IconSize; }, 9, ": 256 x 256 " },
         { "CheviWidthSlider", 64, [](const TSettings& s) { return s.CheviWidth; }, 64, ": 64 " },
         { "FontSizeSlider", 0, [](const TSettings& s) { return s.FontSize; }, 0, ": Off " },
     };
@@ -209,7 +209,7 @@ TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
     QStringList skins;
     for (int i = 0; i < box.SkinList()->count(); ++i)
         skins << box.SkinList()->item(i)->text();
-    EXPECT_EQ(skins, QStringList({ "None", "Glassy", "Paper", "CustomSkin1.png" }));
+    EXPECT_EQ(skins, QStringList({ "None", "Glassy", "Paper", "CustomSkin1" }));
     EXPECT_EQ(box.SkinList()->currentRow(), 2);
     EXPECT_TRUE(bar.Calls.isEmpty()) << bar.Calls.join(u',').toStdString();
 

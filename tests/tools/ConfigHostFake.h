@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace qb {
 
@@ -48,6 +49,17 @@ struct TFakeBar final : IConfigHost {
     }
     void LanguageChanged() override { Calls << QStringLiteral("Language ") + S.Language; }
     void SkinChanged() override { Calls << QStringLiteral("Skin ") + S.SkinName; }
+    void UseSkinPicture(const QImage& picture) override
+    {
+        S.SkinName = QStringLiteral("CustomSkin0");
+        ShownSkin = picture;
+        Calls << QStringLiteral("Use ") + S.SkinName;
+    }
+    void FetchSkinPicture(const QUrl& address, QObject*, TSkinFetchDone done) override
+    {
+        Calls << QStringLiteral("Fetch ") + address.toString();
+        Fetched = std::move(done);
+    }
     bool AutostartOn() const override { return Autostart; }
     void SetAutostart(bool on) override
     {
@@ -73,6 +85,8 @@ struct TFakeBar final : IConfigHost {
     void TimeSignalTest() override { Calls << QStringLiteral("TimeSignal ") + S.GenParams + S.TimeParams; }
 
     int Page = 0;
+    QImage ShownSkin; // the picture last shown under "CustomSkin0"
+    TSkinFetchDone Fetched; // the answer to the last fetch, for the test to give
     bool FritzUp = false;
     QString Model;
     QString Locale = QStringLiteral("en-EN");

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace qb {
 namespace {
@@ -60,6 +61,39 @@ TEST(FetchUrl, ErrorPagesAndRedirectsGiveTheirBodies)
     EXPECT_EQ(Fetch(server.Base() + QStringLiteral("/fail")), QStringLiteral("oops"));
     EXPECT_EQ(Fetch(server.Base() + QStringLiteral("/moved")), QStringLiteral("arrived"));
     EXPECT_EQ(server.Paths().constLast(), QStringLiteral("/target"));
+}
+
+TEST(FetchBytes, StatusOfTheAnswerAfterRedirects)
+{
+    FakeHttpServer server;
+    server.Set(QStringLiteral("/gone"), { 404, "no", {}, false });
+    server.Set(QStringLiteral("/moved"), { 302, "elsewhere", "Location: /target\r\n", false });
+    server.Set(QStringLiteral("/target"), "arrived");
+    const struct {
+        QString Url;
+        int Status;
+        QByteArray Body;
+    } cases[] = {
+        { server.Base() + QStringLiteral("/target"), 200, "arrived" },
+        { server.Base() + QStringLiteral("/gone"), 404, "no" },
+        { server.Base() + QStringLiteral("/moved"), 200, "arrived" },
+        { QStringLiteral("http://127.0.0.1:1/"), 0, {} }, // nothing listens
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Url.toStdString());
+        TBackground background;
+        std::optional<std::pair<int, QByteArray>> answer;
+        background.Run<std::pair<int, QByteArray>>(
+            [url = c.Url] {
+                int status = -1;
+                QByteArray body = FetchBytes(url, 5000, KAgentGetIP, 0, &status);
+                return std::pair { status, body };
+            },
+            [&](std::pair<int, QByteArray> got) { answer = got; });
+        ASSERT_TRUE(test::WaitFor([&] { return answer.has_value(); }, 20000));
+        EXPECT_EQ(answer->first, c.Status);
+        EXPECT_EQ(answer->second, c.Body);
+    }
 }
 
 TEST(FetchUrl, ReadingStopsAtTheLimit)
