@@ -21,9 +21,6 @@ namespace qb {
 
 namespace {
 
-// Tabs this dialog does not fill yet: shown, not usable.
-constexpr int KDisabledTabs[] = { 5, 8 }; // Sounds, About
-
 const QString KEnglish = QStringLiteral("English (English)");
 
 } // namespace
@@ -151,6 +148,7 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     AddBox(general, "OnTopBox", 68, &TSettings::OnTop, TApply::None);
     AddBox(general, "SaveOnExitBox", 70, &TSettings::SaveOnExit, TApply::None);
     AddBox(general, "TrayIconBox", 126, &TSettings::ShowTrayIcon, TApply::TrayIcon);
+    AddHotKeys(options, general);
 
     // Popup: the network popups' port, the parameters every popup takes, a sample popup.
     QWidget* popup = AddTab(QStringLiteral("Popup"), 103);
@@ -199,11 +197,8 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
 
     for (QWidget* tab : { size, window, icon, popup })
         TabLayout(tab)->addStretch(1);
-    for (int caption : KDisabledTabs) {
-        auto* tab = new QWidget;
-        tab->setProperty("caption", caption);
-        FTabs->setTabEnabled(FTabs->addTab(tab, QString()), false);
-    }
+    AddSoundsTab();
+    AddAboutTab();
     // Size, Window, Icon, Background, Sounds, Popup, Options, About.
     const int order[] = { 1, 2, 3, 4, 5, 103, 11, 8 };
     for (int place = 0; place < int(std::size(order)); ++place)
@@ -363,6 +358,7 @@ void TConfigBox1::LoadControls()
     FGenParams->setText(s.GenParams.trimmed());
     FillLanguages();
     FillSkins();
+    LoadSoundsAbout();
     FLoading = false;
     EnableDependents();
     DrawPanels();
@@ -435,6 +431,7 @@ void TConfigBox1::Retranslate()
         FSkins->item(0)->setText(LangText(46));
         FSkins->item(1)->setText(LangText(48));
     }
+    RetranslateSoundsAbout();
     DrawPanels();
 }
 
