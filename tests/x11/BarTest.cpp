@@ -843,5 +843,55 @@ TEST_F(BarTest, ClockTicksAndCountDownRunsOnTheShownPage)
     EXPECT_NE(last, paused);
 }
 
+// A hot key typed into the preferences' Options tab with real keys works at once, whichever
+// window has the focus, and the shutdown saves it.
+TEST_F(BarTest, HotKeySetInThePreferencesWorksAtOnce)
+{
+    Prepare({ "[Size]\r\nBanks=2\r\n" }, 2);
+    Start();
+    ASSERT_TRUE(ShowsColour(0, IconColour(0)));
+    const auto dialogWindow = [] { return VisibleWindows(QStringLiteral("^Preferences$")); };
+    MoveTo(CellCentre(3));
+    Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+    test::WaitFor([] { return false; }, 500);
+    Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+        QStringLiteral("Return") });
+    ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no preferences";
+    const QString window = dialogWindow();
+    ASSERT_TRUE(test::WaitFor(
+        [&] {
+            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
+                == window;
+        },
+        3000));
+    // The tabs have the focus: on to the seventh (Options), then through its language list to
+    // the list of hot keys, whose first slot is "FlipPages".
+    for (int i = 0; i < 6; ++i)
+        Keys({ QStringLiteral("Right") });
+    Keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
+    // The slot's field: Ctrl+F6 in place of Ctrl+F1, taken when the field is left.
+    Keys({ QStringLiteral("Tab"), QStringLiteral("ctrl+F6"), QStringLiteral("Tab") });
+    if (const char* keep = std::getenv("QUILLBAR_TEST_SCREENSHOT"))
+        Screen().save(QString::fromLocal8Bit(keep));
+    Xdotool({ QStringLiteral("windowclose"), window });
+    ASSERT_TRUE(test::WaitFor([&] { return dialogWindow().isEmpty(); }, 3000));
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("qb-other"));
+    other.setGeometry(100, 300, 300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&] { return other.isActiveWindow(); }));
+    Xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+F6") });
+    ASSERT_TRUE(test::WaitFor([&] { return !other.isActiveWindow(); })) << "the bar did not come forward";
+    Xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+F6") });
+    EXPECT_TRUE(ShowsColour(0, IconColour(17))) << "the second page was not shown";
+
+    EXPECT_EQ(Bar.Stop(), 0);
+    QFile ini(Dir.FilePath(QStringLiteral("quillbar.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("FlipPages=Strg+F6"));
+}
+
 } // namespace
 } // namespace qb
