@@ -37,7 +37,8 @@ namespace {
 
 const QString KNone = QStringLiteral("<NONE>");
 const QString KSeparator = QStringLiteral("----------");
-const QStringList KBuiltinSounds = { QStringLiteral("LTING"), QStringLiteral("CLICK"), QStringLiteral("GLICK") };
+const QStringList KBuiltinSounds
+    = { QStringLiteral("LTING"), QStringLiteral("CLICK"), QStringLiteral("GLICK") };
 
 // The seven lists of the Sounds tab: label, its language text (0: none) and the setting.
 struct TSoundRow {
@@ -113,11 +114,11 @@ protected:
             return;
         }
         const int key = event->key();
-        const Qt::KeyboardModifiers modifiers
-            = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
+        const Qt::KeyboardModifiers modifiers = event->modifiers()
+            & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
         if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-            || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_unknown
-            || key == 0) {
+            || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R
+            || key == Qt::Key_unknown || key == 0) {
             event->accept();
             return;
         }
@@ -173,7 +174,8 @@ public:
         FInfo = info;
         FUpdate = TUpdate::None;
         if (checkOn && !info.RemoteVersion.isEmpty() && info.RemoteVersion != LangText(15))
-            FUpdate = u'v' + info.RemoteVersion == u'v' + info.Version ? TUpdate::Current : TUpdate::Available;
+            FUpdate
+                = u'v' + info.RemoteVersion == u'v' + info.Version ? TUpdate::Current : TUpdate::Available;
         setFocusPolicy(info.WebSite.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
         if (info.WebSite.isEmpty())
             setCursor(Qt::ArrowCursor);
@@ -511,7 +513,8 @@ void TConfigBox1::LoadSoundsAbout()
         list->addItems(names);
         if (auto* model = qobject_cast<QStandardItemModel*>(list->model()))
             model->item(separator)->setFlags(Qt::NoItemFlags);
-        list->setCurrentIndex(list->findText(s.*KSoundRows[i].Setting, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        list->setCurrentIndex(
+            list->findText(s.*KSoundRows[i].Setting, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     }
     FHotKeyList->setCurrentRow(std::max(0, FHotKeyList->currentRow()));
     ShowHotKey(FHotKeyList->currentRow());

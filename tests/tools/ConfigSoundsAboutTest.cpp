@@ -108,8 +108,8 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
         EXPECT_EQ(c.Setting(bar.S), QLatin1String(c.Chosen));
         EXPECT_TRUE(bar.Calls.contains(QStringLiteral("Modified")));
         const QStringList played = bar.Calls.filter(QRegularExpression("^Click "));
-        EXPECT_EQ(played, *c.Played ? QStringList { QStringLiteral("Click ") + QLatin1String(c.Played) }
-                                    : QStringList());
+        EXPECT_EQ(played,
+            *c.Played ? QStringList { QStringLiteral("Click ") + QLatin1String(c.Played) } : QStringList());
     }
 
     // Each showing reads the folders and the settings again.
@@ -260,8 +260,8 @@ TEST(ConfigAbout, PictureShowsTheUpdateCheckAnswer)
         SCOPED_TRACE(c.Name);
         TFakeBar bar(1, 4, 1);
         bar.S.CheckForUpdates = c.CheckOn;
-        bar.About = { QStringLiteral("1.2.3"), QString::fromLatin1(c.Remote), QStringLiteral("https://example.org/"),
-            YellowIcon() };
+        bar.About = { QStringLiteral("1.2.3"), QString::fromLatin1(c.Remote),
+            QStringLiteral("https://example.org/"), YellowIcon() };
         TConfigBox1 box(bar);
         box.ShowBox(QRect(0, 0, 1366, 768));
         box.Tabs()->setCurrentIndex(7);
@@ -343,7 +343,8 @@ TEST(ConfigAbout, DoubleClickTogglesTheDebugView)
     ASSERT_EQ(lines.size(), 18);
     const QStringList starts { "Version: ", "RemoteVer: ", "Windows: ", "LangName: ", "QuillbarPath: ",
         "DataPath: ", "MediaPath: ", "SoundPath: ", "VirtualPath: ", "IsWow64: ", "PixelPerInch: ",
-        "Monitor.PPI: ", "PixelRatio: ", "Menu.Font.Size: ", "TILSize: ", "FritzBox: ", "Screen: ", "TPoint: " };
+        "Monitor.PPI: ", "PixelRatio: ", "Menu.Font.Size: ", "TILSize: ", "FritzBox: ", "Screen: ",
+        "TPoint: " };
     for (int i = 0; i < starts.size(); ++i)
         EXPECT_TRUE(lines[i].startsWith(starts[i])) << lines[i].toStdString();
     EXPECT_EQ(lines[0], "Version: 1.2.3");
