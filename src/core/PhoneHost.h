@@ -14,6 +14,7 @@ public:
     {
     }
     void SendPopup(const QString& params, QChar separator) override;
+    void PhoneStatusChanged(bool connected) override;
     void PhoneModelChanged(const QString& model) override;
 
 private:

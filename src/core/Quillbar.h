@@ -609,6 +609,15 @@ public:
     TDebugFacts DebugFacts() const override;
     void UdpPortChanged() override { FBar.OpenUdp(); }
     void SendPopup(const QString& params) override { FBar.SendPopup(params, u'"'); }
+    // The call monitor (QuillbarPhone.cpp).
+    void CloseFritz() override;
+    void TryFritzConnect() override;
+    bool FritzConnected() const override;
+    bool FritzActive() const override;
+    QString FritzModel() const override { return FBar.FFritzModel; }
+    void PhoneSettingsChanged() override;
+    QString LocaleName() const override { return FBar.FLocaleName; }
+    void TimeSignalTest() override;
 
 private:
     TQuillbar1& FBar;

@@ -4,6 +4,7 @@
 #include "core/Quillbar.h"
 #include "platform/IClock.h"
 #include "storage/Language.h"
+#include "tools/ConfigBox.h"
 
 namespace qb {
 
@@ -12,9 +13,46 @@ void TBarPhoneHost::SendPopup(const QString& params, QChar separator)
     FBar.SendPopup(params, separator);
 }
 
+void TBarPhoneHost::PhoneStatusChanged(bool connected)
+{
+    if (FBar.FConfigBox)
+        FBar.FConfigBox->FritzStatusChanged(connected);
+}
+
 void TBarPhoneHost::PhoneModelChanged(const QString& model)
 {
     FBar.FFritzModel = model;
+    if (FBar.FConfigBox && FBar.FConfigBox->isVisible())
+        FBar.FConfigBox->FritzModelChanged();
+}
+
+void TConfigHostAdapter::CloseFritz()
+{
+    if (FBar.FPhone)
+        FBar.FPhone->Disconnect();
+}
+
+void TConfigHostAdapter::TryFritzConnect()
+{
+    // The phone takes the new address first; without one it stays quiet.
+    PhoneSettingsChanged();
+    FBar.TryFritzConnect();
+}
+
+bool TConfigHostAdapter::FritzConnected() const
+{
+    return FBar.FPhone && FBar.FPhone->Monitor().Connected();
+}
+
+bool TConfigHostAdapter::FritzActive() const
+{
+    return FBar.FPhone && FBar.FPhone->Monitor().Active();
+}
+
+void TConfigHostAdapter::PhoneSettingsChanged()
+{
+    if (FBar.FPhone)
+        FBar.FPhone->Configure(FBar.PhoneSettings());
 }
 
 TPhoneSettings TQuillbar1::PhoneSettings() const

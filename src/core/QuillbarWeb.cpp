@@ -69,6 +69,11 @@ void TQuillbar1::WebTick()
         SendPopup(TimeSignalPopup(TimeCheckTitle(), FSettings.TimeParams), u'"');
 }
 
+void TConfigHostAdapter::TimeSignalTest()
+{
+    FBar.SendPopup(TimeSignalPopup(TimeCheckTitle(), FBar.FSettings.TimeParams), u'"');
+}
+
 void TQuillbar1::StartWeather(const QDateTime& now)
 {
     TBarWeb& web = Web();

@@ -47,6 +47,13 @@ void TCallMonitor::Close()
     Drop();
 }
 
+void TCallMonitor::Disconnect()
+{
+    FDelay.stop();
+    FRetry.stop();
+    Drop();
+}
+
 bool TCallMonitor::Connected() const
 {
     return FSocket && FSocket->state() == QAbstractSocket::ConnectedState;

@@ -27,6 +27,8 @@ public:
     void TryConnect();
     // Closes the connection for good (shutdown).
     void Close();
+    // Lets the connection go and stops retrying, until the next TryConnect.
+    void Disconnect();
 
     bool Connected() const;
     // A connection is open or being made.

@@ -64,6 +64,8 @@ public:
     void Configure(const TPhoneSettings& settings);
     // (Re)connects in a moment when there is an address.
     void TryConnect();
+    // The connection goes (the router is to be reached elsewhere); TryConnect brings it back.
+    void Disconnect() { FMonitor.Disconnect(); }
     // Shutdown: the connection closes, look-ups end, pending calls are written to the history
     // without popups.
     void Close();

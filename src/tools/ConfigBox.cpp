@@ -150,52 +150,9 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     AddBox(general, "TrayIconBox", 126, &TSettings::ShowTrayIcon, TApply::TrayIcon);
     AddHotKeys(options, general);
 
-    // Popup: the network popups' port, the parameters every popup takes, a sample popup.
-    QWidget* popup = AddTab(QStringLiteral("Popup"), 103);
-    auto* popupSettings = new QGroupBox(popup);
-    FGroups.emplace_back(popupSettings, 106);
-    auto* popupLayout = new QVBoxLayout(popupSettings);
-    FUdpPort = new QLineEdit(popupSettings);
-    FUdpPort->setObjectName(QStringLiteral("UdpPortEdit"));
-    FUdpPort->setPlaceholderText(QStringLiteral("UDP Port"));
-    FGenParams = new QLineEdit(popupSettings);
-    FGenParams->setObjectName(QStringLiteral("GenParamsEdit"));
-    auto* test = new QPushButton(popupSettings);
-    test->setObjectName(QStringLiteral("PopupTestButton"));
-    FButtonCaptions.emplace_back(test, 139);
-    popupLayout->addWidget(FUdpPort);
-    popupLayout->addWidget(FGenParams);
-    popupLayout->addWidget(test);
-    TabLayout(popup)->addWidget(popupSettings);
-    connect(FUdpPort, &QLineEdit::editingFinished, this, [this] {
-        if (FLoading)
-            return;
-        const int port = PortOfText(FUdpPort->text(), 12001);
-        FUdpPort->setText(QString::number(port));
-        if (port == FHost.Settings().UDPPort)
-            return;
-        FHost.Settings().UDPPort = port;
-        FHost.SetModified();
-        FModified = true;
-        FHost.UdpPortChanged();
-    });
-    connect(FGenParams, &QLineEdit::editingFinished, this, [this] {
-        if (FLoading)
-            return;
-        const QString params = NormaliseParams(FGenParams->text());
-        FGenParams->setText(params);
-        // Stored with the blank that parts it from the parameters that follow it.
-        const QString stored = params.isEmpty() ? params : params + u' ';
-        if (stored == FHost.Settings().GenParams)
-            return;
-        FHost.Settings().GenParams = stored;
-        FHost.SetModified();
-        FModified = true;
-    });
-    connect(test, &QPushButton::clicked, this,
-        [this] { FHost.SendPopup(TestPopupParams(FTestTurn++, FHost.Settings().GenParams)); });
+    AddPopupTab();
 
-    for (QWidget* tab : { size, window, icon, popup })
+    for (QWidget* tab : { size, window, icon })
         TabLayout(tab)->addStretch(1);
     AddSoundsTab();
     AddAboutTab();
@@ -206,7 +163,19 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
             if (FTabs->widget(i)->property("caption").toInt() == order[place])
                 FTabs->tabBar()->moveTab(i, place);
     FTabs->setCurrentIndex(0);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        if (edit->objectName() != QLatin1String("HotKeyEdit")) // it takes Escape as a key of its own
+            edit->installEventFilter(this);
     Retranslate();
+}
+
+TConfigBox1::~TConfigBox1()
+{
+    // The edits lose the focus as they go: nothing of this dialog is there to take their text.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->removeEventFilter(this);
+        edit->disconnect(this);
+    }
 }
 
 QWidget* TConfigBox1::AddTab(const QString& name, int caption)
@@ -354,8 +323,7 @@ void TConfigBox1::LoadControls()
     for (const TBoxRow& row : FBoxes)
         row.Box->setChecked(row.Setting ? s.*row.Setting : FHost.AutostartOn());
     FHideWnd->setText(s.HideWnd);
-    FUdpPort->setText(QString::number(std::clamp(s.UDPPort, 1, 65535)));
-    FGenParams->setText(s.GenParams.trimmed());
+    LoadPopupControls();
     FillLanguages();
     FillSkins();
     LoadSoundsAbout();
@@ -412,6 +380,7 @@ void TConfigBox1::DrawPanels()
                                           : QStringLiteral(": %1").arg(AxisValue(s, row.Axis));
         row.Box->setTitle(u' ' + LangText(row.Caption) + value + u' ');
     }
+    DrawPopupPanels();
 }
 
 void TConfigBox1::Retranslate()
@@ -424,7 +393,7 @@ void TConfigBox1::Retranslate()
     for (const TBoxRow& row : FBoxes)
         row.Box->setText(LangText(row.Caption));
     FHideWnd->setPlaceholderText(LangText(100));
-    FGenParams->setPlaceholderText(LangText(111));
+    RetranslatePopupTab();
     for (const auto& [button, caption] : FButtonCaptions)
         button->setText(LangText(caption));
     if (FSkins->count() >= 2) {

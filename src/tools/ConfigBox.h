@@ -7,6 +7,8 @@
 #include "tools/Preferences.h"
 
 #include <QIcon>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -21,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QGroupBox;
+class QLabel;
 class QSlider;
 class QTabWidget;
 class QVBoxLayout;
@@ -90,6 +93,17 @@ public:
     // UDPPort: the socket is opened anew on it.
     virtual void UdpPortChanged() = 0;
     virtual void SendPopup(const QString& params) = 0;
+    // The call monitor: its connection is closed (FritzIP, FritzPort changing) and tried anew,
+    // its state, the router's model ("" while unknown), the other settings of section "FritzBox"
+    // taken on; the language's locale code; the time signal's popup shown now.
+    virtual void CloseFritz() = 0;
+    virtual void TryFritzConnect() = 0;
+    virtual bool FritzConnected() const = 0;
+    virtual bool FritzActive() const = 0;
+    virtual QString FritzModel() const = 0;
+    virtual void PhoneSettingsChanged() = 0;
+    virtual QString LocaleName() const = 0;
+    virtual void TimeSignalTest() = 0;
 };
 
 // The preferences: one tab per group of settings, every control changing its setting at once.
@@ -97,6 +111,7 @@ public:
 class TConfigBox1 final : public QWidget {
 public:
     explicit TConfigBox1(IConfigHost& host, QWidget* parent = nullptr);
+    ~TConfigBox1() override;
 
     // Loads every control from the settings and shows the dialog in `workArea`.
     void ShowBox(const QRect& workArea);
@@ -115,8 +130,17 @@ public:
     // The update check has its answer: the About picture shows it.
     void UpdateCheckEnded();
 
+    // The bar tells: the call monitor's connection came up or went; the router's model is known.
+    void FritzStatusChanged(bool connected);
+    void FritzModelChanged();
+    // The one-shot retry after the router's address changed (Timer1).
+    const QTimer& RetryTimer() const { return FTimer1; }
+    QLabel* StatusPanel() const { return FStatus; }
+    QListWidget* ParamList() const { return FParamList; }
+
 protected:
     void hideEvent(QHideEvent* event) override;
+    // Enter and Escape leave a line edit; the parameter edits take keys dropped from the list.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -152,6 +176,16 @@ private:
     void ShowHotKey(int id);
     void CommitHotKey();
     void ShowDebug(bool on);
+    // The Popup tab (ConfigPopupTab.cpp): built, loaded, its captions and texts.
+    void AddPopupTab();
+    void LoadPopupControls();
+    void DrawPopupPanels();
+    void RetranslatePopupTab();
+    void FritzAddressLeft();
+    void RetryTimerFired();
+    void DrawStatus(bool connected);
+    void AddParamKey(QLineEdit* edit, const QString& key);
+    QLineEdit* AddEdit(QWidget* parent, const char* name);
 
     IConfigHost& FHost;
     QTabWidget* FTabs;
@@ -181,6 +215,18 @@ private:
     QStackedWidget* FAboutPages = nullptr;
     TAboutPicture* FAboutPicture = nullptr;
     QPlainTextEdit* FDebugText = nullptr;
+    QGroupBox* FFritzGroup = nullptr;
+    QLineEdit* FFritzIP = nullptr;
+    QLineEdit* FFritzPort = nullptr;
+    QLineEdit* FTelParams = nullptr;
+    QLineEdit* FAreaCode = nullptr;
+    QLineEdit* FShowTime = nullptr;
+    QLineEdit* FTimeParams = nullptr;
+    QLabel* FStatus = nullptr;
+    QListWidget* FParamList = nullptr;
+    // The parameter edit a key chosen from the list by keyboard goes to.
+    QPointer<QLineEdit> FLastParamEdit;
+    QTimer FTimer1;
     bool FLoading = false;
     bool FModified = false;
 };

@@ -70,8 +70,8 @@ const QColor KLinkColour(0x00, 0x00, 0xFF);
 
 } // namespace
 
-// A field that takes one key combination as it is pressed. Tab and Shift+Tab still move on;
-// Backspace, Delete and Escape bring back what the slot has.
+// A field that takes one key combination as it is pressed: with Ctrl or Alt, or a function key.
+// Tab, Shift+Tab and Enter move on; Backspace, Delete and Escape bring back what the slot has.
 class THotKeyEdit final : public QLineEdit {
 public:
     explicit THotKeyEdit(QWidget* parent)
@@ -125,6 +125,14 @@ protected:
         if ((modifiers & ~Qt::KeypadModifier) == Qt::NoModifier
             && (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Escape)) {
             Show(FShown);
+            event->accept();
+            return;
+        }
+        // A hot key holds Ctrl or Alt, or is a function key: a letter or Enter alone would be
+        // taken from every program. Enter leaves the field.
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) && (key < Qt::Key_F1 || key > Qt::Key_F35)) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                focusNextPrevChild(true);
             event->accept();
             return;
         }
@@ -295,6 +303,28 @@ private:
     bool FHover = false;
 };
 
+// Calls `action` on a double click of the widgets it watches, and keeps the click from them.
+class TDoubleClicks final : public QObject {
+public:
+    TDoubleClicks(QObject* parent, std::function<void()> action)
+        : QObject(parent)
+        , FAction(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        FAction();
+        return true;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
 void TConfigBox1::AddSoundsTab()
 {
     QWidget* tab = AddTab(QStringLiteral("Sounds"), 5);
@@ -437,22 +467,13 @@ void TConfigBox1::AddAboutTab()
     FDebugText->setObjectName(QStringLiteral("DebugText"));
     FDebugText->setReadOnly(true);
     FDebugText->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FDebugText->viewport()->installEventFilter(this);
+    FDebugText->viewport()->installEventFilter(new TDoubleClicks(FDebugText, [this] { ShowDebug(false); }));
     FAboutPages->addWidget(FAboutPicture);
     FAboutPages->addWidget(FDebugText);
     TabLayout(FAboutTab)->addWidget(FAboutPages);
     TabLayout(FAboutTab)->addStretch(1);
     FAboutPicture->OpenSite = [this] { FHost.OpenWebSite(); };
     FAboutPicture->DoubleClicked = [this] { ShowDebug(true); };
-}
-
-bool TConfigBox1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (FDebugText && watched == FDebugText->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        ShowDebug(false);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TConfigBox1::ShowDebug(bool on)

@@ -221,4 +221,90 @@ QString TestPopupParams(int turn, const QString& genParams)
         + genParams.trimmed();
 }
 
+namespace {
+
+// The keys of a popup parameter string with examples, and the value each takes when missing.
+constexpr TParamKey KParamKeys[] = {
+    { "Title:", "Hello|Call", "" },
+    { "Text:", "Any text|notes.txt", "" },
+    { "Time:", "12:34|Tomorrow", "" },
+    { "Icon:", "note|clock|IN24|OT24", "" },
+    { "Sound:", "@GLICK|Tupp.wav", "" },
+    { "Action:", "ClipBoard", "" },
+    { "Delay:", "5000", "0" },
+    { "BGColor:", "$FFBDBD|-1", "0" },
+    { "TXColor:", "$0000FF", "0" },
+    { "FName:", "Arial|Verdana", "Arial" },
+    { "FSize:", "24", "18" },
+    { "ISize:", "16|32", "0" },
+    { "NoLine:", "1", "0" },
+    { "Jump:", "1000", "0" },
+    { "Pulse:", "1", "0" },
+    { "MaxLines:", "5", "0" },
+    { "Mag:", "150", "100" },
+    { "MaxWidth:", "400", "255" },
+    { "MaxAlpha:", "200", "255" },
+    { "Monitor:", "2", "0" },
+    { "Speed:", "1500", "750" },
+    { "Margin:", "8", "2" },
+    { "Shadow:", "1", "0" },
+    { "TopMost:", "0", "1" },
+    { "TopDown:", "1", "0" },
+    { "Reverse:", "1", "0" },
+    { "EaseIn:", "inOutCubic", "inOutCubic" },
+    { "EaseOut:", "inQuad", "inQuad" },
+    { "EaseDrop:", "outBounce", "outBounce" },
+    { "From:", "192.168.1.20", "" },
+};
+
+} // namespace
+
+std::span<const TParamKey> PopupParamKeys()
+{
+    return KParamKeys;
+}
+
+QString ParamKeyLine(const TParamKey& key)
+{
+    return QString(u'"' + QLatin1String(key.Key) + u'"').leftJustified(14) + QLatin1String(key.Examples)
+        + QStringLiteral("  [") + QLatin1String(key.Default) + u']';
+}
+
+QString AppendParamKey(const QString& text, const QString& key, int& cursor)
+{
+    QString result = text;
+    if (!result.isEmpty() && !result.endsWith(u' '))
+        result += u' ';
+    result += u'"' + key + u'"';
+    cursor = int(result.size()) - 1;
+    return result;
+}
+
+QString AreaCodeOfText(const QString& text)
+{
+    const QString code = text.trimmed();
+    return code.startsWith(u'0') ? code.mid(1) : code;
+}
+
+QString CallTestPopupParams(
+    const QString& locale, bool outgoingOnly, const QString& genParams, const QString& telParams)
+{
+    // Names and numbers set aside for fiction (film and drama ranges of each country).
+    const QString language = locale.left(2).toLower();
+    static const char* const KGerman[] = { "Erika Beispiel", "+49 30 23125 017", "Musterstadt" };
+    static const char* const KFrench[] = { "Jeanne Exemple", "+33 1 99 00 12 34", "Villefictive" };
+    static const char* const KEnglish[] = { "Jane Example", "+44 20 7946 0123", "Sampletown" };
+    const char* const* call = language == QLatin1String("de") ? KGerman
+        : language == QLatin1String("fr")                     ? KFrench
+                                                              : KEnglish;
+    QString params
+        = QStringLiteral("\"Title:%1\" \"Text:%2\\n%3\" \"Icon:%4\" ")
+              .arg(QString::fromUtf8(call[0]), QString::fromUtf8(call[1]), QString::fromUtf8(call[2]),
+                  outgoingOnly ? QStringLiteral("OT24") : QStringLiteral("IN24"));
+    params += genParams;
+    if (!params.endsWith(u' '))
+        params += u' ';
+    return QString(params + telParams.trimmed()).trimmed();
+}
+
 } // namespace qb

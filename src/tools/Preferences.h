@@ -71,4 +71,28 @@ int PortOfText(const QString& text, int fallback);
 // with the general parameters after it.
 QString TestPopupParams(int turn, const QString& genParams);
 
+// One key a popup parameter string knows, for the list the parameters are dragged from.
+struct TParamKey {
+    const char* Key; // with its colon: "Delay:"
+    const char* Examples; // separated by "|"
+    const char* Default;
+};
+std::span<const TParamKey> PopupParamKeys();
+// The list's line of a key: the key in quotes, the examples far to its right, the default in
+// brackets.
+QString ParamKeyLine(const TParamKey& key);
+
+// `text` of a parameter edit with the quoted `key` appended, a blank before it when the text
+// does not end with one; `cursor` is set before the closing quote, where the value goes.
+QString AppendParamKey(const QString& text, const QString& key, int& cursor);
+
+// The own area code as stored: trimmed, a leading "0" dropped ("030" is "30").
+QString AreaCodeOfText(const QString& text);
+
+// The popup of the call monitor's "Test" button: a made-up incoming call in the language of
+// `locale` (German, French, else English), with the outgoing call's picture when only outgoing
+// calls are announced, the general and the call parameters after it.
+QString CallTestPopupParams(
+    const QString& locale, bool outgoingOnly, const QString& genParams, const QString& telParams);
+
 } // namespace qb

@@ -65,8 +65,26 @@ struct TFakeBar final : IConfigHost {
     TDebugFacts DebugFacts() const override { return Facts; }
     void UdpPortChanged() override { Calls << QStringLiteral("Port %1").arg(S.UDPPort); }
     void SendPopup(const QString& params) override { Calls << QStringLiteral("Popup ") + params; }
+    void CloseFritz() override
+    {
+        Calls << QStringLiteral("CloseFritz");
+        FritzUp = false;
+    }
+    void TryFritzConnect() override
+    {
+        Calls << QStringLiteral("Connect %1:%2").arg(S.FritzIP).arg(S.FritzPort);
+    }
+    bool FritzConnected() const override { return FritzUp; }
+    bool FritzActive() const override { return FritzUp; }
+    QString FritzModel() const override { return Model; }
+    void PhoneSettingsChanged() override { Calls << QStringLiteral("Phone"); }
+    QString LocaleName() const override { return Locale; }
+    void TimeSignalTest() override { Calls << QStringLiteral("TimeSignal ") + S.GenParams + S.TimeParams; }
 
     int Page = 0;
+    bool FritzUp = false;
+    QString Model;
+    QString Locale = QStringLiteral("en-EN");
     bool Autostart = false;
     bool AutostartWritable = true;
     FakeHotKeys Keys;

@@ -188,10 +188,16 @@ TEST(ConfigHotKeys, ANewShortcutIsRegisteredAndStoredARefusedOneIsReported)
         << message->text().toStdString();
     EXPECT_FALSE(message->isHidden());
 
-    // Escape brings the slot's key back; leaving then changes nothing.
+    // Escape brings the slot's key back, and a letter or Enter alone is no hot key; leaving
+    // then changes nothing.
     field->setFocus();
     QTest::keyClick(field, Qt::Key_F9, Qt::ShiftModifier);
     QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), QKeySequence(ctrlF6).toString(QKeySequence::NativeText));
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::keyClick(field, Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), QKeySequence(ctrlF6).toString(QKeySequence::NativeText));
     bar.Calls.clear();
     Leave(field, list);
     EXPECT_EQ(bar.S.HotKeys[3], "Strg+F6");

@@ -1,0 +1,425 @@
+// The preferences' Popup tab: the call monitor, the network popups, the time signal and the
+// list of parameters to drag into the parameter edits.
+#include "tools/ConfigBox.h"
+
+#include "storage/Language.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qb {
+
+namespace {
+
+// What an entry of the parameters list carries when dragged: its key with the colon.
+const QString KParamMime = QStringLiteral("application/x-quillbar-popup-key");
+
+const QColor KConnectedColour(0, 128, 0);
+const QColor KDisconnectedColour(128, 0, 0);
+
+class TParamList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return { KParamMime }; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override
+    {
+        if (items.isEmpty())
+            return nullptr;
+        auto* data = new QMimeData;
+        data->setData(KParamMime, items.first()->data(Qt::UserRole).toString().toUtf8());
+        return data;
+    }
+};
+
+// A check box in a column of its own, the way AddBox lays them out.
+QWidget* BoxColumn(QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    (new QVBoxLayout(column))->setContentsMargins(0, 0, 0, 0);
+    return column;
+}
+
+QLabel* CallImage(QWidget* parent, const QString& resource)
+{
+    auto* image = new QLabel(parent);
+    image->setPixmap(QPixmap(resource));
+    image->setFixedSize(24, 24);
+    return image;
+}
+
+} // namespace
+
+QLineEdit* TConfigBox1::AddEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+void TConfigBox1::AddPopupTab()
+{
+    QWidget* popup = AddTab(QStringLiteral("Popup"), 103);
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left, 3);
+    TabLayout(popup)->addLayout(columns, 1);
+    const auto changed = [this] {
+        FHost.SetModified();
+        FModified = true;
+    };
+
+    // The call monitor: where the router is, what is announced, whether it is connected.
+    FFritzGroup = new QGroupBox(popup);
+    auto* fritz = new QGridLayout(FFritzGroup);
+    FFritzIP = AddEdit(FFritzGroup, "FritzIPEdit");
+    FFritzPort = AddEdit(FFritzGroup, "FritzPortEdit");
+    FTelParams = AddEdit(FFritzGroup, "TelParamsEdit");
+    fritz->addWidget(FFritzIP, 0, 0, 1, 3);
+    fritz->addWidget(FFritzPort, 0, 3);
+    fritz->addWidget(FTelParams, 1, 0, 1, 4);
+    QWidget* incoming = BoxColumn(FFritzGroup);
+    QWidget* outgoing = BoxColumn(FFritzGroup);
+    QWidget* reverse = BoxColumn(FFritzGroup);
+    const QCheckBox* callBoxes[] = {
+        AddBox(incoming, "IncommingBox", 118, &TSettings::Incomming, TApply::None),
+        AddBox(outgoing, "OutgoingBox", 119, &TSettings::Outgoing, TApply::None),
+        AddBox(reverse, "ReverseLookupBox", 116, &TSettings::ReverseLookup, TApply::None),
+    };
+    fritz->addWidget(CallImage(FFritzGroup, QStringLiteral(":/popup/IN24.png")), 2, 0);
+    fritz->addWidget(incoming, 2, 1);
+    fritz->addWidget(CallImage(FFritzGroup, QStringLiteral(":/popup/OT24.png")), 2, 2);
+    fritz->addWidget(outgoing, 2, 3);
+    fritz->addWidget(reverse, 3, 0, 1, 3);
+    FAreaCode = AddEdit(FFritzGroup, "AreaCodeEdit");
+    fritz->addWidget(FAreaCode, 3, 3);
+    FStatus = new QLabel(FFritzGroup);
+    FStatus->setObjectName(QStringLiteral("StatusPanel"));
+    FStatus->setAutoFillBackground(true);
+    FStatus->setAlignment(Qt::AlignCenter);
+    FStatus->setMinimumHeight(28);
+    fritz->addWidget(FStatus, 4, 0, 1, 3);
+    auto* callTest = new QPushButton(FFritzGroup);
+    callTest->setObjectName(QStringLiteral("CallTestButton"));
+    FButtonCaptions.emplace_back(callTest, 139);
+    fritz->addWidget(callTest, 4, 3);
+    fritz->setColumnStretch(1, 1);
+    fritz->setColumnStretch(3, 1);
+    left->addWidget(FFritzGroup);
+
+    FTimer1.setSingleShot(true);
+    FTimer1.setInterval(250);
+    connect(&FTimer1, &QTimer::timeout, this, &TConfigBox1::RetryTimerFired);
+    connect(FFritzIP, &QLineEdit::editingFinished, this, &TConfigBox1::FritzAddressLeft);
+    connect(FFritzPort, &QLineEdit::editingFinished, this, &TConfigBox1::FritzAddressLeft);
+    for (const QCheckBox* box : callBoxes)
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!FLoading)
+                FHost.PhoneSettingsChanged();
+        });
+    connect(FTelParams, &QLineEdit::editingFinished, this, [this, changed] {
+        if (FLoading)
+            return;
+        const QString params = NormaliseParams(FTelParams->text());
+        FTelParams->setText(params);
+        if (params == FHost.Settings().TelParams)
+            return;
+        FHost.Settings().TelParams = params;
+        changed();
+        FHost.PhoneSettingsChanged();
+    });
+    connect(FAreaCode, &QLineEdit::editingFinished, this, [this, changed] {
+        if (FLoading)
+            return;
+        const QString code = AreaCodeOfText(FAreaCode->text());
+        FAreaCode->setText(code);
+        if (code == FHost.Settings().OwnAreaCode)
+            return;
+        FHost.Settings().OwnAreaCode = code;
+        changed();
+        FHost.PhoneSettingsChanged();
+    });
+    connect(callTest, &QPushButton::clicked, this, [this] {
+        const TSettings& s = FHost.Settings();
+        FHost.SendPopup(
+            CallTestPopupParams(FHost.LocaleName(), s.Outgoing && !s.Incomming, s.GenParams, s.TelParams));
+    });
+
+    // The network popups' port, the parameters every popup takes, a sample popup.
+    auto* popupSettings = new QGroupBox(popup);
+    FGroups.emplace_back(popupSettings, 106);
+    auto* popupLayout = new QGridLayout(popupSettings);
+    FUdpPort = AddEdit(popupSettings, "UdpPortEdit");
+    FGenParams = AddEdit(popupSettings, "GenParamsEdit");
+    auto* test = new QPushButton(popupSettings);
+    test->setObjectName(QStringLiteral("PopupTestButton"));
+    FButtonCaptions.emplace_back(test, 139);
+    popupLayout->addWidget(FUdpPort, 0, 0);
+    popupLayout->addWidget(test, 0, 1);
+    popupLayout->addWidget(FGenParams, 1, 0, 1, 2);
+    left->addWidget(popupSettings);
+    connect(FUdpPort, &QLineEdit::editingFinished, this, [this, changed] {
+        if (FLoading)
+            return;
+        const int port = PortOfText(FUdpPort->text(), 12001);
+        FUdpPort->setText(QString::number(port));
+        if (port == FHost.Settings().UDPPort)
+            return;
+        FHost.Settings().UDPPort = port;
+        changed();
+        FHost.UdpPortChanged();
+    });
+    connect(FGenParams, &QLineEdit::editingFinished, this, [this, changed] {
+        if (FLoading)
+            return;
+        const QString params = NormaliseParams(FGenParams->text());
+        FGenParams->setText(params);
+        // Stored with the blank that parts it from the parameters that follow it.
+        const QString stored = params.isEmpty() ? params : params + u' ';
+        if (stored == FHost.Settings().GenParams)
+            return;
+        FHost.Settings().GenParams = stored;
+        changed();
+    });
+    connect(test, &QPushButton::clicked, this,
+        [this] { FHost.SendPopup(TestPopupParams(FTestTurn++, FHost.Settings().GenParams)); });
+
+    // The time signal: every how many minutes, with what, and a look at it.
+    auto* timeSignal = new QGroupBox(popup);
+    FGroups.emplace_back(timeSignal, 107);
+    auto* timeLayout = new QGridLayout(timeSignal);
+    FShowTime = AddEdit(timeSignal, "ShowTimeEdit");
+    FTimeParams = AddEdit(timeSignal, "TimeParamsEdit");
+    auto* timeTest = new QPushButton(timeSignal);
+    timeTest->setObjectName(QStringLiteral("TimeTestButton"));
+    FButtonCaptions.emplace_back(timeTest, 139);
+    timeLayout->addWidget(FShowTime, 0, 0);
+    timeLayout->addWidget(timeTest, 0, 1);
+    timeLayout->addWidget(FTimeParams, 1, 0, 1, 2);
+    left->addWidget(timeSignal);
+    left->addStretch(1);
+    connect(FShowTime, &QLineEdit::editingFinished, this, [this, changed] {
+        if (FLoading)
+            return;
+        bool ok = false;
+        const int typed = FShowTime->text().trimmed().toInt(&ok);
+        const int minutes = std::clamp(ok ? typed : FHost.Settings().ShowTime, 0, 60);
+        FShowTime->setText(QString::number(minutes));
+        if (minutes == FHost.Settings().ShowTime)
+            return;
+        FHost.Settings().ShowTime = minutes;
+        changed();
+    });
+    connect(FTimeParams, &QLineEdit::editingFinished, this, [this, changed] {
+        if (FLoading)
+            return;
+        const QString params = NormaliseParams(FTimeParams->text());
+        FTimeParams->setText(params);
+        if (params == FHost.Settings().TimeParams)
+            return;
+        FHost.Settings().TimeParams = params;
+        changed();
+    });
+    connect(timeTest, &QPushButton::clicked, this, [this] { FHost.TimeSignalTest(); });
+
+    // The keys to drag into the three parameter edits (or Enter: into the one used last).
+    auto* parameters = new QGroupBox(popup);
+    FGroups.emplace_back(parameters, 138);
+    auto* paramLayout = new QVBoxLayout(parameters);
+    auto* dragHint = new QLabel(parameters);
+    dragHint->setObjectName(QStringLiteral("DragHint"));
+    dragHint->setWordWrap(true);
+    FParamList = new TParamList(parameters);
+    FParamList->setObjectName(QStringLiteral("ParamList"));
+    FParamList->setDragEnabled(true);
+    FParamList->setDragDropMode(QAbstractItemView::DragOnly);
+    for (const TParamKey& key : PopupParamKeys()) {
+        auto* item = new QListWidgetItem(ParamKeyLine(key), FParamList);
+        item->setData(Qt::UserRole, QLatin1String(key.Key));
+    }
+    FParamList->setCurrentRow(0);
+    // In a fixed font the examples line up, every line shown whole.
+    FParamList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    int widest = 0;
+    for (int i = 0; i < FParamList->count(); ++i)
+        widest = std::max(widest, FParamList->fontMetrics().horizontalAdvance(FParamList->item(i)->text()));
+    FParamList->setMinimumWidth(widest + FParamList->verticalScrollBar()->sizeHint().width() + 16);
+    paramLayout->addWidget(dragHint);
+    paramLayout->addWidget(FParamList, 1);
+    columns->addWidget(parameters, 2);
+    connect(FParamList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        AddParamKey(FLastParamEdit ? FLastParamEdit.data() : FGenParams, item->data(Qt::UserRole).toString());
+    });
+    for (QLineEdit* edit : { FGenParams, FTelParams, FTimeParams })
+        edit->setAcceptDrops(true);
+    FLastParamEdit = FGenParams;
+}
+
+void TConfigBox1::AddParamKey(QLineEdit* edit, const QString& key)
+{
+    int cursor = 0;
+    edit->setText(AppendParamKey(edit->text(), key, cursor));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setCursorPosition(cursor);
+}
+
+void TConfigBox1::LoadPopupControls()
+{
+    const TSettings& s = FHost.Settings();
+    FFritzIP->setText(s.FritzIP);
+    FFritzPort->setText(QString::number(std::clamp(s.FritzPort, 1, 65535)));
+    FTelParams->setText(s.TelParams.trimmed());
+    FAreaCode->setText(s.OwnAreaCode);
+    FUdpPort->setText(QString::number(std::clamp(s.UDPPort, 1, 65535)));
+    FGenParams->setText(s.GenParams.trimmed());
+    FShowTime->setText(QString::number(std::clamp(s.ShowTime, 0, 60)));
+    FTimeParams->setText(s.TimeParams.trimmed());
+    DrawStatus(FHost.FritzConnected());
+}
+
+void TConfigBox1::DrawPopupPanels()
+{
+    QString model = FHost.FritzModel();
+    if (model.isEmpty())
+        model = QStringLiteral("FritzBox");
+    FFritzGroup->setTitle(u' ' + model + u' ' + LangText(108) + u' ');
+}
+
+void TConfigBox1::RetranslatePopupTab()
+{
+    FFritzIP->setPlaceholderText(QStringLiteral("Name / IP Adr."));
+    FFritzPort->setPlaceholderText(QStringLiteral("Port"));
+    FTelParams->setPlaceholderText(LangText(110));
+    FAreaCode->setPlaceholderText(LangText(125));
+    FUdpPort->setPlaceholderText(QStringLiteral("UDP Port"));
+    FGenParams->setPlaceholderText(LangText(111));
+    FShowTime->setPlaceholderText(QStringLiteral("min. (0-60)"));
+    FTimeParams->setPlaceholderText(LangText(110));
+    FStatus->setText(LangText(142));
+    DrawStatus(FStatus->property("connected").toBool());
+    findChild<QLabel*>(QStringLiteral("DragHint"))->setText(LangText(114));
+    const auto keys = PopupParamKeys();
+    for (int i = 0; i < FParamList->count(); ++i) {
+        const TParamKey& key = keys[std::size_t(i)];
+        FParamList->item(i)->setToolTip(LangText(104) + QStringLiteral(": ") + QLatin1String(key.Examples)
+            + u'\n' + LangText(105) + QStringLiteral(": ") + QLatin1String(key.Default));
+    }
+}
+
+void TConfigBox1::DrawStatus(bool connected)
+{
+    QPalette palette = FStatus->palette();
+    palette.setColor(QPalette::Window, connected ? KConnectedColour : KDisconnectedColour);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    FStatus->setPalette(palette);
+    FStatus->setToolTip(LangText(connected ? 112 : 113));
+    FStatus->setProperty("connected", connected);
+}
+
+void TConfigBox1::FritzStatusChanged(bool connected)
+{
+    DrawStatus(connected);
+}
+
+void TConfigBox1::FritzModelChanged()
+{
+    DrawPanels();
+}
+
+void TConfigBox1::FritzAddressLeft()
+{
+    if (FLoading)
+        return;
+    const QString address = FFritzIP->text().trimmed();
+    const int port = PortOfText(FFritzPort->text(), 1012);
+    FFritzIP->setText(address);
+    FFritzPort->setText(QString::number(port));
+    TSettings& s = FHost.Settings();
+    // Passing through the edits leaves a working connection alone, and one just asked for.
+    if (address == s.FritzIP && port == s.FritzPort && (FHost.FritzActive() || FTimer1.isActive()))
+        return;
+    FHost.CloseFritz();
+    if (address != s.FritzIP || port != s.FritzPort) {
+        s.FritzIP = address;
+        s.FritzPort = port;
+        FHost.SetModified();
+        FModified = true;
+    }
+    FHost.TryFritzConnect();
+    FTimer1.start(2000);
+}
+
+void TConfigBox1::RetryTimerFired()
+{
+    if (!FHost.FritzActive())
+        FHost.TryFritzConnect();
+    FTimer1.setInterval(250);
+    DrawStatus(FHost.FritzConnected());
+}
+
+bool TConfigBox1::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QWidget::eventFilter(watched, event);
+    const bool paramEdit = edit == FGenParams || edit == FTelParams || edit == FTimeParams;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (edit->hasFocus() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+            // Leaving the edit is what stores it.
+            focusNextPrevChild(true);
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if (paramEdit)
+            FLastParamEdit = edit;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->mimeData()->hasFormat(KParamMime)) {
+            if (paramEdit)
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->mimeData()->hasFormat(KParamMime)) {
+            if (paramEdit) {
+                AddParamKey(edit, QString::fromUtf8(drop->mimeData()->data(KParamMime)));
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace qb
