@@ -601,6 +601,14 @@ public:
     void FetchSkinPicture(const QUrl& address, QObject* receiver, TSkinFetchDone done) override;
     bool AutostartOn() const override { return FBar.FAutostartOn; }
     void SetAutostart(bool on) override;
+    // Sounds, hot keys, the data folder, the About tab.
+    QString SoundsDir() const override { return FBar.FLoc.SoundsDir; }
+    QString MediaDir() const override { return FBar.FLoc.MediaDir; }
+    IHotKeys& HotKeys() override { return FBar.FServices.HotKeys; }
+    void OpenDataFolder() override;
+    TAboutInfo AboutInfo() const override;
+    void OpenWebSite() override;
+    TDebugFacts DebugFacts() const override;
     void UdpPortChanged() override { FBar.OpenUdp(); }
     void SendPopup(const QString& params) override { FBar.SendPopup(params, u'"'); }
     // The call monitor (QuillbarPhone.cpp).

@@ -3,14 +3,20 @@
 
 #include "core/Autostart.h"
 #include "core/QuillbarWeb.h"
+#include "platform/IShell.h"
 #include "storage/Language.h"
 #include "tools/ConfigBox.h"
 #include "tools/ToolWindows.h"
 #include "web/Fetch.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
+#include <QSysInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -184,6 +190,57 @@ void TConfigHostAdapter::SetAutostart(bool on)
     // The entry is made when it is not there and removed when it is.
     if (on != FBar.FAutostartOn)
         FBar.FAutostartOn = CopyLinkToAutostart(true, FBar.FAutostartOn, FBar.FProgram.ExeFile, FBar.FLoc.BareName);
+}
+
+void TConfigHostAdapter::OpenDataFolder()
+{
+    FBar.FServices.Shell.Open(FBar.FLoc.DataDir, QString(), QString(), QString(), TShowState::Normal);
+}
+
+TAboutInfo TConfigHostAdapter::AboutInfo() const
+{
+    // The site is the one whose root holds the version file.
+    QString site;
+    const QUrl versionFile(VersionFileUrl());
+    if (versionFile.isValid() && !versionFile.host().isEmpty()
+        && (versionFile.scheme() == QLatin1String("https") || versionFile.scheme() == QLatin1String("http")))
+        site = versionFile.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                   .toString()
+            + u'/';
+    return { QCoreApplication::applicationVersion(), FBar.RemoteVersion(), site, ProgramIcon() };
+}
+
+void TConfigHostAdapter::OpenWebSite()
+{
+    const QString site = AboutInfo().WebSite;
+    if (!site.isEmpty())
+        FBar.FServices.Shell.Open(site, QString(), QString(), QString(), TShowState::Normal);
+}
+
+TDebugFacts TConfigHostAdapter::DebugFacts() const
+{
+    TDebugFacts f;
+    f.Version = QCoreApplication::applicationVersion();
+    f.RemoteVer = FBar.RemoteVersion();
+    f.System = QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() + u' '
+        + QSysInfo::kernelVersion() + u')';
+    f.LangName = FBar.FSettings.Language;
+    f.ProgramPath = FBar.FLoc.ExeDir;
+    f.DataPath = FBar.FLoc.DataDir;
+    f.MediaPath = FBar.FLoc.MediaDir;
+    f.SoundPath = FBar.FLoc.SoundsDir;
+    f.FritzBox = FBar.FritzModel();
+    f.TilSize = FBar.FLayout.MenuIconSizePx;
+    f.MenuFontSize = QApplication::font("QMenu").pointSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        f.PixelPerInch = screen->logicalDotsPerInch();
+        f.MonitorPpi = screen->physicalDotsPerInch();
+        f.PixelRatio = screen->devicePixelRatio();
+        f.Screen = screen->geometry().size();
+        f.WorkArea = screen->availableGeometry();
+    }
+    f.Pointer = QCursor::pos();
+    return f;
 }
 
 void TConfigHostAdapter::GridChanged()

@@ -168,6 +168,8 @@ void TQuillbar1::StartUpdateCheck()
             static const QRegularExpression versionShape(QStringLiteral("^\\d{1,5}(\\.\\d{1,5}){0,3}$"));
             const QString version = text.trimmed();
             Web().RemoteVersion = versionShape.match(version).hasMatch() ? version : UnknownVersion();
+            if (FConfigBox)
+                FConfigBox->UpdateCheckEnded();
         });
 }
 

@@ -21,9 +21,6 @@ namespace qb {
 
 namespace {
 
-// Tabs this dialog does not fill yet: shown, not usable.
-constexpr int KDisabledTabs[] = { 5, 8 }; // Sounds, About
-
 const QString KEnglish = QStringLiteral("English (English)");
 
 } // namespace
@@ -135,16 +132,14 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     AddBox(general, "OnTopBox", 68, &TSettings::OnTop, TApply::None);
     AddBox(general, "SaveOnExitBox", 70, &TSettings::SaveOnExit, TApply::None);
     AddBox(general, "TrayIconBox", 126, &TSettings::ShowTrayIcon, TApply::TrayIcon);
+    AddHotKeys(options, general);
 
     AddPopupTab();
 
     for (QWidget* tab : { size, window, icon })
         TabLayout(tab)->addStretch(1);
-    for (int caption : KDisabledTabs) {
-        auto* tab = new QWidget;
-        tab->setProperty("caption", caption);
-        FTabs->setTabEnabled(FTabs->addTab(tab, QString()), false);
-    }
+    AddSoundsTab();
+    AddAboutTab();
     // Size, Window, Icon, Background, Sounds, Popup, Options, About.
     const int order[] = { 1, 2, 3, 4, 5, 103, 11, 8 };
     for (int place = 0; place < int(std::size(order)); ++place)
@@ -153,7 +148,8 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
                 FTabs->tabBar()->moveTab(i, place);
     FTabs->setCurrentIndex(0);
     for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->installEventFilter(this);
+        if (edit->objectName() != QLatin1String("HotKeyEdit")) // it takes Escape as a key of its own
+            edit->installEventFilter(this);
     Retranslate();
 }
 
@@ -294,6 +290,7 @@ void TConfigBox1::LoadControls()
     LoadPopupControls();
     FillLanguages();
     FillSkins();
+    LoadSoundsAbout();
     FLoading = false;
     EnableDependents();
     DrawPanels();
@@ -368,6 +365,7 @@ void TConfigBox1::Retranslate()
         FSkins->item(1)->setText(LangText(48));
     }
     FSkinGray->setText(LangText(41));
+    RetranslateSoundsAbout();
     DrawPanels();
 }
 

@@ -6,25 +6,30 @@
 #include "storage/Skins.h"
 #include "tools/Preferences.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QIODevice;
-class QMimeData;
-class QUrl;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMimeData;
+class QPlainTextEdit;
 class QPushButton;
-class QGroupBox;
-class QLabel;
 class QSlider;
+class QStackedWidget;
 class QTabWidget;
+class QUrl;
 class QVBoxLayout;
 
 namespace qb {
@@ -45,6 +50,32 @@ TSkinPicture ReadSkinPicture(QIODevice& from);
 TSkinPicture SkinPictureOfAnswer(int status, const QByteArray& body);
 
 using TSkinFetchDone = std::function<void(const TSkinPicture& answer)>;
+
+class IHotKeys;
+class TAboutPicture;
+class THotKeyEdit;
+
+// What the About tab shows of the program.
+struct TAboutInfo {
+    QString Version; // the own version, "1.2.3"
+    // The update check's answer: empty while there is none, the language's "Unknown" when it failed.
+    QString RemoteVersion;
+    QString WebSite; // the maker's site; empty when the program knows none
+    QIcon Icon;
+};
+
+// What the Debug view of the About tab lists, of this machine. Shown there only.
+struct TDebugFacts {
+    QString Version, RemoteVer, System, LangName;
+    QString ProgramPath, DataPath, MediaPath, SoundPath, VirtualPath;
+    bool IsWow64 = false;
+    double PixelPerInch = 0, MonitorPpi = 0, PixelRatio = 1;
+    int MenuFontSize = 0, TilSize = 0;
+    QString FritzBox;
+    QSize Screen;
+    QRect WorkArea;
+    QPoint Pointer;
+};
 
 // What the preferences change on the bar; implemented by the bar's controller. UI thread.
 class IConfigHost {
@@ -77,6 +108,14 @@ public:
     // The autostart entry of the desktop session.
     virtual bool AutostartOn() const = 0;
     virtual void SetAutostart(bool on) = 0;
+    // Sounds, hot keys, the data folder, the About tab: folders end with '/'.
+    virtual QString SoundsDir() const = 0;
+    virtual QString MediaDir() const = 0;
+    virtual IHotKeys& HotKeys() = 0;
+    virtual void OpenDataFolder() = 0;
+    virtual TAboutInfo AboutInfo() const = 0;
+    virtual void OpenWebSite() = 0;
+    virtual TDebugFacts DebugFacts() const = 0;
     // UDPPort: the socket is opened anew on it.
     virtual void UdpPortChanged() = 0;
     virtual void SendPopup(const QString& params) = 0;
@@ -122,6 +161,8 @@ public:
     QLineEdit* HideWndEdit() const { return FHideWnd; }
     QLineEdit* UdpPortEdit() const { return FUdpPort; }
     QLineEdit* GenParamsEdit() const { return FGenParams; }
+    // The update check has its answer: the About picture shows it.
+    void UpdateCheckEnded();
 
     // The bar tells: the call monitor's connection came up or went; the router's model is known.
     void FritzStatusChanged(bool connected);
@@ -170,6 +211,16 @@ private:
     void EnableSkinButtons();
     // Every caption in the language in use.
     void Retranslate();
+    // The Sounds tab, the hot keys and "»" of the Options tab, the About tab (ConfigSoundsAbout.cpp).
+    void AddSoundsTab();
+    void AddHotKeys(QWidget* options, QWidget* general);
+    void AddAboutTab();
+    void LoadSoundsAbout();
+    void RetranslateSoundsAbout();
+    void SoundChosen(int list, int row);
+    void ShowHotKey(int id);
+    void CommitHotKey();
+    void ShowDebug(bool on);
     // The Popup tab (ConfigPopupTab.cpp): built, loaded, its captions and texts.
     void AddPopupTab();
     void LoadPopupControls();
@@ -208,6 +259,17 @@ private:
     QLineEdit* FGenParams = nullptr;
     std::vector<std::pair<QPushButton*, int>> FButtonCaptions;
     int FTestTurn = 0;
+    std::array<QComboBox*, 7> FSounds {};
+    std::vector<QLabel*> FSoundLabels;
+    QGroupBox* FHotKeyBox = nullptr;
+    QListWidget* FHotKeyList = nullptr;
+    THotKeyEdit* FHotKeyEdit = nullptr;
+    QLabel* FHotKeyMessage = nullptr;
+    QPushButton* FDataFolder = nullptr;
+    QWidget* FAboutTab = nullptr;
+    QStackedWidget* FAboutPages = nullptr;
+    TAboutPicture* FAboutPicture = nullptr;
+    QPlainTextEdit* FDebugText = nullptr;
     QGroupBox* FFritzGroup = nullptr;
     QLineEdit* FFritzIP = nullptr;
     QLineEdit* FFritzPort = nullptr;

@@ -27,12 +27,15 @@
 #include "tools/IcoPropWindow.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -1622,6 +1625,55 @@ TEST_F(QuillbarTest, PreferencesSkinPictureFromAnAddress)
     EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
     EXPECT_EQ(bar->BackgroundImage().Width(), 0);
     CloseAndFinish(*bar);
+}
+
+// The preferences reach the bar's own things: the About picture shows the update check's answer
+// when it arrives while they are open, "www" opens the site of the version file, "»" the data
+// folder, and a sound chosen is played from the program's "Sounds" folder.
+TEST_F(QuillbarTest, PreferencesShowTheUpdateAnswerAndOpenTheBarsPlaces)
+{
+    test::FakeHttpServer server;
+    server.Set(QStringLiteral("/Quillbar.ver"), "99.0.0\r\n");
+    qputenv("QUILLBAR_VERSION_URL", (server.Base() + QStringLiteral("/Quillbar.ver")).toUtf8());
+    Exe.Write(QStringLiteral("Sounds/Tupp.wav"), "RIFF");
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=1\r\n");
+    // The server answers only from this thread's event loop: nothing has come yet.
+    bar->ShowPreferences();
+    TConfigBox1* box = bar->ConfigBox();
+    ASSERT_NE(box, nullptr);
+    box->Tabs()->setCurrentIndex(7);
+    QWidget* picture = box->findChild<QWidget*>(QStringLiteral("AboutPicture"));
+    ASSERT_NE(picture, nullptr);
+    const auto darkRed = [&] {
+        const QImage shown = picture->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                count += c.red() > 110 && c.green() < 40 && c.blue() < 40 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(darkRed(), 0);
+    ASSERT_TRUE(test::WaitFor([&] { return bar->RemoteVersion() == QStringLiteral("99.0.0"); }, 10000));
+    EXPECT_GT(darkRed(), 20) << "no \"Update available\"";
+
+    QTest::keyClick(picture, Qt::Key_Return);
+    ASSERT_FALSE(Shell.Opened.isEmpty());
+    EXPECT_EQ(Shell.Opened.last().Target, server.Base() + u'/');
+    QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("DataFolderButton")), Qt::LeftButton);
+    EXPECT_EQ(Shell.Opened.last().Target, bar->Locations().DataDir);
+
+    auto* chevron = box->findChild<QComboBox*>(QStringLiteral("SoundList0"));
+    ASSERT_NE(chevron, nullptr);
+    const int played = Sound.Played.size();
+    chevron->setCurrentIndex(chevron->findText(QStringLiteral("Tupp.wav")));
+    EXPECT_EQ(bar->Settings().Chevron, "Tupp.wav");
+    ASSERT_EQ(Sound.Played.size(), played + 1);
+    EXPECT_EQ(Sound.Played.last(), Exe.FilePath(QStringLiteral("Sounds/Tupp.wav")));
+    box->hide();
+    CloseAndFinish(*bar);
+    qunsetenv("QUILLBAR_VERSION_URL");
 }
 
 } // namespace

@@ -175,14 +175,15 @@ TEST(ConfigBox, ShowingLoadsTheSettingsAndDependentControlsFollow)
     EXPECT_EQ(bar.S.Cols, 3);
     EXPECT_EQ(box.Slider(QStringLiteral("ColsSlider"))->value(), 3);
 
-    // Fits a 1366 x 768 screen; the tabs of what it does not edit yet cannot be chosen.
+    // Fits a 1366 x 768 screen; every tab can be chosen.
     EXPECT_LE(box.frameGeometry().width(), 1366);
     EXPECT_LE(box.frameGeometry().height(), 768);
     QStringList usable;
     for (int i = 0; i < box.Tabs()->count(); ++i)
         if (box.Tabs()->isTabEnabled(i))
             usable << box.Tabs()->tabText(i);
-    EXPECT_EQ(usable, QStringList({ "Size", "Window", "Icon", "Background", "Popup", "Options" }));
+    EXPECT_EQ(usable,
+        QStringList({ "Size", "Window", "Icon", "Background", "Sounds", "Popup", "Options", "About" }));
     EXPECT_EQ(box.Tabs()->tabText(4), "Sounds");
     EXPECT_EQ(box.Tabs()->tabText(7), "About");
 }

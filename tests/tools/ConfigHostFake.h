@@ -1,6 +1,7 @@
 #pragma once
 
 // The bar as the preferences see it, recording what they ask of it.
+#include "platform/fake/FakeHotKeys.h"
 #include "tools/ConfigBox.h"
 
 #include <QStringList>
@@ -36,7 +37,7 @@ struct TFakeBar final : IConfigHost {
     TSettings& Settings() override { return S; }
     TButtonList& Buttons() override { return List; }
     TBitmapCollection& Icons() override { return Pictures; }
-    void DoClick(const QString&) override { }
+    void DoClick(const QString& cue) override { Calls << QStringLiteral("Click ") + cue; }
     void SetModified() override { Calls << QStringLiteral("Modified"); }
     void Apply(TApply what) override { Calls << QStringLiteral("Apply %1").arg(int(what)); }
     void GridChanged() override { Calls << QStringLiteral("Grid"); }
@@ -66,6 +67,14 @@ struct TFakeBar final : IConfigHost {
         if (AutostartWritable)
             Autostart = on;
     }
+    // Sounds, hot keys, the data folder, the About tab.
+    QString SoundsDir() const override { return Folder.path() + QStringLiteral("/Sounds/"); }
+    QString MediaDir() const override { return Folder.path() + QStringLiteral("/Media/"); }
+    IHotKeys& HotKeys() override { return Keys; }
+    void OpenDataFolder() override { Calls << QStringLiteral("Open data folder"); }
+    TAboutInfo AboutInfo() const override { return About; }
+    void OpenWebSite() override { Calls << QStringLiteral("Open ") + About.WebSite; }
+    TDebugFacts DebugFacts() const override { return Facts; }
     void UdpPortChanged() override { Calls << QStringLiteral("Port %1").arg(S.UDPPort); }
     void SendPopup(const QString& params) override { Calls << QStringLiteral("Popup ") + params; }
     void CloseFritz() override
@@ -92,6 +101,9 @@ struct TFakeBar final : IConfigHost {
     QString Locale = QStringLiteral("en-EN");
     bool Autostart = false;
     bool AutostartWritable = true;
+    FakeHotKeys Keys;
+    TAboutInfo About;
+    TDebugFacts Facts;
     QTemporaryDir Folder;
 };
 

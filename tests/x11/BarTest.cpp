@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <functional>
@@ -841,6 +844,142 @@ TEST_F(BarTest, ClockTicksAndCountDownRunsOnTheShownPage)
         },
         9000));
     EXPECT_NE(last, paused);
+}
+
+// The bar with its preferences opened from the context menu, as a user opens them.
+class BarPreferencesTest : public BarTest {
+protected:
+    // Opens the preferences and returns their window once it has the focus; empty when it did not.
+    QString OpenPreferences()
+    {
+        MoveTo(CellCentre(3));
+        Xdotool({ QStringLiteral("click"), QStringLiteral("3") });
+        test::WaitFor([] { return false; }, 500);
+        Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+            QStringLiteral("Return") });
+        if (!test::WaitFor([&] { return !DialogWindow().isEmpty(); }, 5000))
+            return {};
+        const QString window = DialogWindow();
+        const bool active = test::WaitFor(
+            [&] {
+                return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
+                    == window;
+            },
+            3000);
+        return active ? window : QString();
+    }
+    static QString DialogWindow() { return VisibleWindows(QStringLiteral("^Preferences$")); }
+
+    // The words in a window as text recognition reads them: grey and twice the size, so that
+    // coloured lines are read as well.
+    QString WordsIn(const QString& window, const QString& pictureFile) const
+    {
+        QRect area;
+        const QStringList lines = test::OutputOf(QStringLiteral("xdotool"),
+            { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window })
+                                      .split(u'\n');
+        for (const QString& line : lines) {
+            const int value = line.section(u'=', 1).toInt();
+            if (line.startsWith(QLatin1String("X=")))
+                area.moveLeft(value);
+            else if (line.startsWith(QLatin1String("Y=")))
+                area.moveTop(value);
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                area.setWidth(value);
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                area.setHeight(value);
+        }
+        const QImage picture = Screen().copy(area).convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_TRUE(picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .save(pictureFile));
+        return test::OutputOf(QStringLiteral("tesseract"), { pictureFile, QStringLiteral("stdout") }, 30000);
+    }
+
+    // From the tabs, which have the focus when the dialog opens: the seventh tab (Options),
+    // through its language list to the hot keys' list, whose first slot is "FlipPages", then
+    // into its field; `keys` are typed there and the field is left.
+    void TypeFlipPagesKey(const QString& keys)
+    {
+        for (int i = 0; i < 6; ++i)
+            Keys({ QStringLiteral("Right") });
+        Keys({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), keys, QStringLiteral("Tab") });
+    }
+
+    void ClosePreferences(const QString& window)
+    {
+        Xdotool({ QStringLiteral("windowclose"), window });
+        ASSERT_TRUE(test::WaitFor([&] { return DialogWindow().isEmpty(); }, 3000));
+    }
+
+    // Whether `keys` bring the bar forward from another window.
+    bool BringsTheBarForward(const char* keys)
+    {
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("qb-other"));
+        other.setGeometry(100, 300, 300, 200);
+        other.show();
+        other.activateWindow();
+        if (!test::WaitFor([&] { return other.isActiveWindow(); }))
+            return false;
+        Xdotool({ QStringLiteral("key"), QLatin1String(keys) });
+        return test::WaitFor([&] { return !other.isActiveWindow(); });
+    }
+};
+
+// A hot key typed into the preferences' Options tab with real keys works at once, whichever
+// window has the focus, and the shutdown saves it.
+TEST_F(BarPreferencesTest, HotKeySetInThePreferencesWorksAtOnce)
+{
+    Prepare({ "[Size]\r\nBanks=2\r\n" }, 2);
+    Start();
+    ASSERT_TRUE(ShowsColour(0, IconColour(0)));
+    const QString window = OpenPreferences();
+    ASSERT_FALSE(window.isEmpty()) << "no preferences";
+    TypeFlipPagesKey(QStringLiteral("ctrl+F6"));
+    if (const char* keep = std::getenv("QUILLBAR_TEST_SCREENSHOT"))
+        Screen().save(QString::fromLocal8Bit(keep));
+    ClosePreferences(window);
+
+    ASSERT_TRUE(BringsTheBarForward("ctrl+F6")) << "the bar did not come forward";
+    Xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+F6") });
+    EXPECT_TRUE(ShowsColour(0, IconColour(17))) << "the second page was not shown";
+
+    EXPECT_EQ(Bar.Stop(), 0);
+    QFile ini(Dir.FilePath(QStringLiteral("quillbar.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("FlipPages=Strg+F6"));
+}
+
+// A key another program holds (here with Num Lock on, so that the field still sees it) is
+// refused: the dialog says so and the slot keeps its key.
+TEST_F(BarPreferencesTest, HotKeyAnotherProgramHoldsIsRefusedAndSaid)
+{
+    Prepare({});
+    Start();
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_j);
+    ASSERT_NE(codes, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2;
+    ASSERT_EQ(xcb_request_check(other,
+                  xcb_grab_key_checked(other, 1, root, mods, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+        nullptr);
+
+    const QString window = OpenPreferences();
+    ASSERT_FALSE(window.isEmpty()) << "no preferences";
+    TypeFlipPagesKey(QStringLiteral("ctrl+alt+j"));
+    test::WaitFor([] { return false; }, 300);
+    const QString words = WordsIn(window, Dir.FilePath(QStringLiteral("refused.png")));
+    EXPECT_TRUE(words.contains(QStringLiteral("taken by another program"))) << words.toStdString();
+    ClosePreferences(window);
+    EXPECT_TRUE(BringsTheBarForward("ctrl+F1")) << "the old key was lost";
+
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(other);
+    EXPECT_EQ(Bar.Stop(), 0);
 }
 
 } // namespace

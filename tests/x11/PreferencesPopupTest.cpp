@@ -117,10 +117,10 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
                 == window;
         },
         3000));
-    // The tab bar has the focus: on to "Popup" (the empty "Sounds" tab is passed over), into its
-    // first edit, the router's address.
+    // The tab bar has the focus: on to "Popup", the sixth tab, into its first edit, the router's
+    // address.
     Keys({ QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
-        QStringLiteral("Tab") });
+        QStringLiteral("Right"), QStringLiteral("Tab") });
     test::WaitFor([] { return false; }, 500);
     const QRect dialog = WindowRect(window);
     ASSERT_TRUE(dialog.isValid());
