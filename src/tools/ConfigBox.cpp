@@ -6,6 +6,8 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QHideEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -256,9 +258,17 @@ void TConfigBox1::ShowBox(const QRect& workArea)
 {
     LoadControls();
     if (workArea.isValid()) {
-        resize(std::min(width(), workArea.width()), std::min(height(), workArea.height()));
-        move(workArea.left() + (workArea.width() - width()) / 2,
-            workArea.top() + (workArea.height() - height()) / 3);
+        // The window manager's frame, once it is known from an earlier showing.
+        const QSize extra = frameGeometry().size() - geometry().size();
+        // Its own size, not the size it happens to have before its first showing: at most the
+        // work area.
+        layout()->activate();
+        const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+        resize(std::min(wanted.width(), workArea.width() - extra.width()),
+            std::min(wanted.height(), workArea.height() - extra.height()));
+        const QSize outer = size() + extra;
+        move(workArea.left() + std::max(0, (workArea.width() - outer.width()) / 2),
+            workArea.top() + std::max(0, (workArea.height() - outer.height()) / 3));
     }
     FModified = false;
     show();
@@ -372,6 +382,9 @@ void TConfigBox1::Retranslate()
 void TConfigBox1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Minimised (or moved to another desktop) by the window manager: still open.
+    if (event->spontaneous())
+        return;
     DiscardSkin();
     FHost.PreferencesClosed(FModified);
 }
