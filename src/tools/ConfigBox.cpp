@@ -6,7 +6,9 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHideEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -187,7 +189,22 @@ void TConfigBox1::AddSlider(QWidget* tab, TSliderRow row, const char* name, int 
     row.Slider->setRange(min, max);
     row.Slider->setSingleStep(1);
     row.Slider->setPageStep(1);
-    (new QVBoxLayout(row.Box))->addWidget(row.Slider);
+    auto* layout = new QVBoxLayout(row.Box);
+    layout->addWidget(row.Slider);
+    if (const std::span<const int> labels = SliderLabels(row.Slider->objectName()); !labels.empty()) {
+        auto* under = new QHBoxLayout;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (i > 0)
+                under->addStretch(1);
+            auto* label = new QLabel(row.Box);
+            // As wide as its text, so the stretches place it.
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            label->setObjectName(QLatin1String(name) + QStringLiteral("Label%1").arg(i));
+            FSliderLabels.emplace_back(label, labels[i]);
+            under->addWidget(label);
+        }
+        layout->addLayout(under);
+    }
     TabLayout(tab)->addWidget(row.Box);
     FRows.push_back(row);
     const std::size_t index = FRows.size() - 1;
@@ -370,6 +387,8 @@ void TConfigBox1::Retranslate()
     RetranslatePopupTab();
     for (const auto& [button, caption] : FButtonCaptions)
         button->setText(LangText(caption));
+    for (const auto& [label, caption] : FSliderLabels)
+        label->setText(LangText(caption));
     if (FSkins->count() >= 2) {
         FSkins->item(0)->setText(LangText(46));
         FSkins->item(1)->setText(LangText(48));

@@ -261,6 +261,8 @@ private:
     QLineEdit* FUdpPort = nullptr;
     QLineEdit* FGenParams = nullptr;
     std::vector<std::pair<QPushButton*, int>> FButtonCaptions;
+    // The texts under some sliders: what the ends (or each position) stand for.
+    std::vector<std::pair<QLabel*, int>> FSliderLabels;
     int FTestTurn = 0;
     std::array<QComboBox*, 7> FSounds {};
     std::vector<QLabel*> FSoundLabels;

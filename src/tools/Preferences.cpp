@@ -163,6 +163,29 @@ std::span<const TSliderSetting> SliderSettings()
     return KSliders;
 }
 
+std::span<const int> SliderLabels(QStringView name)
+{
+    static constexpr int KChevron[] = { 44, 45, 46, 51, 52 }; // Left, Right, None, Bottom, Top
+    static constexpr int KAutoHide[] = { 38, 39 }; // Horizontal, Vertical
+    static constexpr int KOpacity[] = { 27, 29 }; // Transparent, Opaque
+    static constexpr int KAutoOpaque[] = { 32, 33 }; // On focus, On hover
+    static constexpr int KBlend[] = { 41, 43 }; // Grayscale, Colorful
+    static const struct {
+        QStringView Name;
+        std::span<const int> Labels;
+    } KLabels[] = {
+        { u"CheviPosSlider", KChevron },
+        { u"AutoHideSlider", KAutoHide },
+        { u"OpacitySlider", KOpacity },
+        { u"AutoOpaqueSlider", KAutoOpaque },
+        { u"BlendSlider", KBlend },
+    };
+    for (const auto& entry : KLabels)
+        if (entry.Name == name)
+            return entry.Labels;
+    return {};
+}
+
 QString SliderCaptionValue(
     const TSliderSetting& slider, const TSettings& settings, const QString& off, const QString& sec)
 {

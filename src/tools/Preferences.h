@@ -53,6 +53,10 @@ struct TSliderSetting {
 // Every slider but the grid's (columns, rows, pages), in the order the tabs show them.
 std::span<const TSliderSetting> SliderSettings();
 
+// The language texts shown under the slider of that object name, spread from its first
+// position to its last; none for most sliders.
+std::span<const int> SliderLabels(QStringView name);
+
 // The value of the setting `slider` edits as its caption shows it, after the caption's text:
 // ": 5", ": 2.00 sec.", ": 80 %"; `off` is the text of a feature that is switched off, `sec`
 // the one of seconds.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qb {
@@ -186,6 +188,55 @@ TEST(ConfigBox, ShowingLoadsTheSettingsAndDependentControlsFollow)
         QStringList({ "Size", "Window", "Icon", "Background", "Sounds", "Popup", "Options", "About" }));
     EXPECT_EQ(box.Tabs()->tabText(4), "Sounds");
     EXPECT_EQ(box.Tabs()->tabText(7), "About");
+}
+
+// The texts under a slider name what its ends (the chevron's: each position) stand for, from
+// the slider's start to its end, and follow the reading direction.
+TEST(ConfigBox, SliderEndsAreNamedUnderTheSlider)
+{
+    const struct {
+        const char* Slider;
+        const char* Tab;
+        QStringList Labels;
+    } cases[] = {
+        { "CheviPosSlider", "SizeTab", { "Left", "Right", "None", "Bottom", "Top" } },
+        { "AutoHideSlider", "WindowTab", { "Horizontal", "Vertical" } },
+        { "OpacitySlider", "WindowTab", { "Transparent", "Opaque" } },
+        { "AutoOpaqueSlider", "WindowTab", { "On focus", "On hover" } },
+        { "BlendSlider", "IconTab", { "Grayscale", "Colorful" } },
+        { "IconSizeSlider", "IconTab", {} },
+    };
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        TFakeBar bar(2, 3, 1);
+        bar.S.Opacity = 200;
+        TConfigBox1 box(bar);
+        box.setLayoutDirection(direction);
+        box.ShowBox(QRect(0, 0, 1366, 768));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Slider) + (direction == Qt::RightToLeft ? " right to left" : ""));
+            box.Tabs()->setCurrentWidget(box.findChild<QWidget*>(QLatin1String(c.Tab)));
+            QSlider* slider = box.Slider(QLatin1String(c.Slider));
+            QList<QLabel*> labels = box.SliderBox(QLatin1String(c.Slider))->findChildren<QLabel*>();
+            // In the order a reader meets them.
+            std::sort(labels.begin(), labels.end(), [&](QLabel* a, QLabel* b) {
+                return direction == Qt::LeftToRight ? a->x() < b->x() : a->x() > b->x();
+            });
+            QStringList texts;
+            for (QLabel* label : labels)
+                if (label->isVisible() && label->y() > slider->y())
+                    texts << label->text();
+            EXPECT_EQ(texts, c.Labels);
+            if (labels.size() < 2)
+                continue;
+            const int start = direction == Qt::LeftToRight ? labels.first()->geometry().left()
+                                                           : labels.first()->geometry().right();
+            const int end = direction == Qt::LeftToRight ? labels.last()->geometry().right()
+                                                         : labels.last()->geometry().left();
+            const QRect track = slider->geometry();
+            EXPECT_LE(std::abs(start - (direction == Qt::LeftToRight ? track.left() : track.right())), 12);
+            EXPECT_LE(std::abs(end - (direction == Qt::LeftToRight ? track.right() : track.left())), 12);
+        }
+    }
 }
 
 TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
