@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabBar>
@@ -151,6 +152,22 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
             if (FTabs->widget(i)->property("caption").toInt() == order[place])
                 FTabs->tabBar()->moveTab(i, place);
     FTabs->setCurrentIndex(0);
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs whichever control has the focus: a combo box
+    // would take the tab as typed text and keep it.
+    const std::pair<QKeySequence, int> turns[] = { { QKeySequence(Qt::CTRL | Qt::Key_Tab), 1 },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1 },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1 } };
+    for (const auto& [keys, step] : turns)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step = step] {
+            const int count = FTabs->count();
+            for (int i = 1; i < count; ++i) {
+                const int tab = ((FTabs->currentIndex() + step * i) % count + count) % count;
+                if (FTabs->isTabEnabled(tab)) {
+                    FTabs->setCurrentIndex(tab);
+                    return;
+                }
+            }
+        });
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         if (edit->objectName() != QLatin1String("HotKeyEdit")) // it takes Escape as a key of its own
             edit->installEventFilter(this);

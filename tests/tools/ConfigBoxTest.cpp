@@ -44,16 +44,17 @@ TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
     };
     const TCase cases[] = {
         { "columns 8 to 9 on a 2 x 3 bar", [](TFakeBar&) {}, "ColsSlider", Qt::Key_Right, 2, 9, 3, 6 },
-        { "columns down while a last column holds a button",
-            [](TFakeBar& b) { b.Fill((2 * 2 + 1) * 8 + 7); }, "ColsSlider", Qt::Key_Left, 2, 8, 3, 0 },
-        { "columns down over empty last columns",
-            [](TFakeBar& b) { b.Fill(6); }, "ColsSlider", Qt::Key_Left, 2, 7, 3, 0 },
+        { "columns down while a last column holds a button", [](TFakeBar& b) { b.Fill((2 * 2 + 1) * 8 + 7); },
+            "ColsSlider", Qt::Key_Left, 2, 8, 3, 0 },
+        { "columns down over empty last columns", [](TFakeBar& b) { b.Fill(6); }, "ColsSlider", Qt::Key_Left,
+            2, 7, 3, 0 },
         { "rows down while the last row of a page holds a button",
             [](TFakeBar& b) { b.Fill((1 * 2 + 1) * 8 + 3); }, "RowsSlider", Qt::Key_Left, 2, 8, 3, 0 },
-        { "rows down over empty last rows", [](TFakeBar& b) { b.Fill(7); }, "RowsSlider", Qt::Key_Left, 1, 8, 3, 0 },
+        { "rows down over empty last rows", [](TFakeBar& b) { b.Fill(7); }, "RowsSlider", Qt::Key_Left, 1, 8,
+            3, 0 },
         { "rows up", [](TFakeBar&) {}, "RowsSlider", Qt::Key_Right, 3, 8, 3, 24 },
-        { "pages down while the last page holds a button",
-            [](TFakeBar& b) { b.Fill(47); }, "BanksSlider", Qt::Key_Left, 2, 8, 3, 0 },
+        { "pages down while the last page holds a button", [](TFakeBar& b) { b.Fill(47); }, "BanksSlider",
+            Qt::Key_Left, 2, 8, 3, 0 },
         { "pages up", [](TFakeBar&) {}, "BanksSlider", Qt::Key_Right, 2, 8, 4, 16 },
     };
     for (const TCase& c : cases) {
@@ -73,15 +74,17 @@ TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
         EXPECT_EQ(bar.S.Cols, c.Cols);
         EXPECT_EQ(bar.S.Banks, c.Banks);
         EXPECT_EQ(slider->value(),
-            QLatin1String(c.Slider) == QLatin1String("ColsSlider") ? c.Cols
+            QLatin1String(c.Slider) == QLatin1String("ColsSlider")       ? c.Cols
                 : QLatin1String(c.Slider) == QLatin1String("RowsSlider") ? c.Rows
-                                                                          : c.Banks);
+                                                                         : c.Banks);
         const int count = c.Rows * c.Cols * c.Banks;
         ASSERT_EQ(bar.List.size(), count);
         ASSERT_EQ(bar.Pictures.Count(), count);
         const bool changed = count != before.size();
         EXPECT_EQ(bar.Calls.contains(QStringLiteral("Grid")), changed);
-        EXPECT_TRUE(box.SliderBox(QLatin1String(c.Slider))->title().contains(QStringLiteral(": %1 ").arg(slider->value())));
+        EXPECT_TRUE(box.SliderBox(QLatin1String(c.Slider))
+                        ->title()
+                        .contains(QStringLiteral(": %1 ").arg(slider->value())));
         if (!changed) {
             EXPECT_EQ(bar.List, before);
             continue;
@@ -236,6 +239,52 @@ TEST(ConfigBox, SliderEndsAreNamedUnderTheSlider)
             EXPECT_LE(std::abs(start - (direction == Qt::LeftToRight ? track.left() : track.right())), 12);
             EXPECT_LE(std::abs(end - (direction == Qt::LeftToRight ? track.right() : track.left())), 12);
         }
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the tabs whichever control has the focus, a combo box's
+// (which takes a tab as typed text) included, and change nothing on the way.
+TEST(ConfigBox, CtrlTabTurnsTheTabsFromEveryControl)
+{
+    TFakeBar bar(2, 8, 1);
+    TConfigBox1 box(bar);
+    box.ShowBox(QRect(0, 0, 1366, 768));
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTabWidget* tabs = box.Tabs();
+    const auto tabOf = [&](QWidget* widget) {
+        while (widget && tabs->indexOf(widget) < 0)
+            widget = widget->parentWidget();
+        return tabs->indexOf(widget);
+    };
+    const auto turned = [&](int from, int step) {
+        for (int i = 1; i < tabs->count(); ++i) {
+            const int tab = ((from + step * i) % tabs->count() + tabs->count()) % tabs->count();
+            if (tabs->isTabEnabled(tab))
+                return tab;
+        }
+        return from;
+    };
+    const struct {
+        const char* Focus;
+        int Step;
+    } cases[] = { { "SoundList0", 1 }, { "SoundList6", -1 }, { "ColsSlider", -1 }, { "SkinList", 1 },
+        { "LanguageList", 1 }, { "OpacitySlider", 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Focus);
+        auto* focus = box.findChild<QWidget*>(QLatin1String(c.Focus));
+        ASSERT_NE(focus, nullptr);
+        const int from = tabOf(focus);
+        ASSERT_GE(from, 0);
+        tabs->setCurrentIndex(from);
+        focus->setFocus();
+        const QStringList calls = bar.Calls;
+        if (c.Step > 0)
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        else
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), turned(from, c.Step));
+        EXPECT_EQ(bar.Calls, calls);
     }
 }
 
