@@ -44,17 +44,16 @@ TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
     };
     const TCase cases[] = {
         { "columns 8 to 9 on a 2 x 3 bar", [](TFakeBar&) {}, "ColsSlider", Qt::Key_Right, 2, 9, 3, 6 },
-        { "columns down while a last column holds a button", [](TFakeBar& b) { b.Fill((2 * 2 + 1) * 8 + 7); },
-            "ColsSlider", Qt::Key_Left, 2, 8, 3, 0 },
-        { "columns down over empty last columns", [](TFakeBar& b) { b.Fill(6); }, "ColsSlider", Qt::Key_Left,
-            2, 7, 3, 0 },
+        { "columns down while a last column holds a button",
+            [](TFakeBar& b) { b.Fill((2 * 2 + 1) * 8 + 7); }, "ColsSlider", Qt::Key_Left, 2, 8, 3, 0 },
+        { "columns down over empty last columns",
+            [](TFakeBar& b) { b.Fill(6); }, "ColsSlider", Qt::Key_Left, 2, 7, 3, 0 },
         { "rows down while the last row of a page holds a button",
             [](TFakeBar& b) { b.Fill((1 * 2 + 1) * 8 + 3); }, "RowsSlider", Qt::Key_Left, 2, 8, 3, 0 },
-        { "rows down over empty last rows", [](TFakeBar& b) { b.Fill(7); }, "RowsSlider", Qt::Key_Left, 1, 8,
-            3, 0 },
+        { "rows down over empty last rows", [](TFakeBar& b) { b.Fill(7); }, "RowsSlider", Qt::Key_Left, 1, 8, 3, 0 },
         { "rows up", [](TFakeBar&) {}, "RowsSlider", Qt::Key_Right, 3, 8, 3, 24 },
-        { "pages down while the last page holds a button", [](TFakeBar& b) { b.Fill(47); }, "BanksSlider",
-            Qt::Key_Left, 2, 8, 3, 0 },
+        { "pages down while the last page holds a button",
+            [](TFakeBar& b) { b.Fill(47); }, "BanksSlider", Qt::Key_Left, 2, 8, 3, 0 },
         { "pages up", [](TFakeBar&) {}, "BanksSlider", Qt::Key_Right, 2, 8, 4, 16 },
     };
     for (const TCase& c : cases) {
@@ -74,17 +73,15 @@ TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
         EXPECT_EQ(bar.S.Cols, c.Cols);
         EXPECT_EQ(bar.S.Banks, c.Banks);
         EXPECT_EQ(slider->value(),
-            QLatin1String(c.Slider) == QLatin1String("ColsSlider")       ? c.Cols
+            QLatin1String(c.Slider) == QLatin1String("ColsSlider") ? c.Cols
                 : QLatin1String(c.Slider) == QLatin1String("RowsSlider") ? c.Rows
-                                                                         : c.Banks);
+                                                                          : c.Banks);
         const int count = c.Rows * c.Cols * c.Banks;
         ASSERT_EQ(bar.List.size(), count);
         ASSERT_EQ(bar.Pictures.Count(), count);
         const bool changed = count != before.size();
         EXPECT_EQ(bar.Calls.contains(QStringLiteral("Grid")), changed);
-        EXPECT_TRUE(box.SliderBox(QLatin1String(c.Slider))
-                        ->title()
-                        .contains(QStringLiteral(": %1 ").arg(slider->value())));
+        EXPECT_TRUE(box.SliderBox(QLatin1String(c.Slider))->title().contains(QStringLiteral(": %1 ").arg(slider->value())));
         if (!changed) {
             EXPECT_EQ(bar.List, before);
             continue;
