@@ -1462,6 +1462,14 @@ TEST_F(QuillbarTest, LanguageAndSkinComeFromTheFoldersBesideTheProgram)
     EXPECT_EQ(bar->ReadingDirection(), Qt::RightToLeft);
     EXPECT_EQ(bar->ContextMenu()->Menu().layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Help"))->text(), QStringLiteral("Help-ar"));
+    // Both dialogs read the same way, made before the language came or after.
+    bar->EditButton(0);
+    ASSERT_NE(bar->IcoProp(), nullptr);
+    EXPECT_EQ(bar->IcoProp()->layoutDirection(), Qt::RightToLeft);
+    bar->IcoProp()->hide();
+    bar->ShowPreferences();
+    EXPECT_EQ(bar->ConfigBox()->layoutDirection(), Qt::RightToLeft);
+    bar->ConfigBox()->hide();
     EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("ExitQuillbar"))->text(), QStringLiteral("####"));
     EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
     EXPECT_TRUE(bar->BackgroundImage().IsEmpty());
