@@ -362,6 +362,9 @@ void TQuillbar1::Close()
 
 void TQuillbar1::Finish()
 {
+    // What is typed into the open preferences counts as much as what was left there.
+    if (FConfigBox)
+        FConfigBox->FinishEditing();
     FWindow->setEnabled(false);
     ClosePopups();
     ClosePhone();

@@ -75,6 +75,9 @@ public:
 
     // Loads every control from the settings and shows the dialog in `workArea`.
     void ShowBox(const QRect& workArea);
+    // The edit that has the focus hands its text over as if it were left: the bar is about to
+    // end and save while the dialog is still open.
+    void FinishEditing();
 
     QTabWidget* Tabs() const { return FTabs; }
     // The slider of a setting by its object name ("ColsSlider", "AutoHideSlider", ...).

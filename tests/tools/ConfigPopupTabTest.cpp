@@ -125,6 +125,29 @@ TEST(ConfigPopupTab, EditsStoreWhatTheyMeanWhenLeft)
     }
 }
 
+// The bar ends while text is still being typed: the edit with the focus hands it over as if it
+// were left, and an edit passed through without a change changes nothing.
+TEST(ConfigPopupTab, FocusedEditHandsItsTextOverWhenTheBarEnds)
+{
+    TPopupTab tab;
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    QLineEdit* edit = tab.Edit("GenParamsEdit");
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
+    QTest::keyClicks(edit, QStringLiteral("\"Delay:8000\"\"Icon:note"));
+    ASSERT_TRUE(tab.Bar.Settings().GenParams.isEmpty());
+    tab.Box->FinishEditing();
+    EXPECT_EQ(tab.Bar.Settings().GenParams.toStdString(), "\"Delay:8000\" \"Icon:note\" ");
+    EXPECT_EQ(edit->text().toStdString(), "\"Delay:8000\" \"Icon:note\"");
+
+    QLineEdit* port = tab.Edit("UdpPortEdit");
+    port->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->hasFocus(); }, 1000));
+    tab.Bar.Calls.clear();
+    tab.Box->FinishEditing();
+    EXPECT_TRUE(tab.Bar.Calls.isEmpty()) << tab.Bar.Calls.join(u' ').toStdString();
+}
+
 TEST(ConfigPopupTab, RouterAddressLeftUnchangedKeepsAWorkingConnection)
 {
     TPopupTab tab;
