@@ -323,6 +323,8 @@ void TQuillbar1::Reload()
     MakeTrans(FSettings.Opacity);
     if (FPhone)
         FPhone->Configure(PhoneSettings());
+    if (FConfigBox)
+        FConfigBox->Refresh();
 }
 
 bool TQuillbar1::SaveNow()

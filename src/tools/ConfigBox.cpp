@@ -294,6 +294,12 @@ void TConfigBox1::FinishEditing()
         Q_EMIT edit->editingFinished();
 }
 
+void TConfigBox1::Refresh()
+{
+    if (isVisible())
+        LoadControls();
+}
+
 void TConfigBox1::FillLanguages()
 {
     QStringList names = AvailableLanguages(FHost.LangDir());

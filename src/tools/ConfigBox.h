@@ -78,6 +78,8 @@ public:
     // The edit that has the focus hands its text over as if it were left: the bar is about to
     // end and save while the dialog is still open.
     void FinishEditing();
+    // The settings were read anew from the file: an open dialog shows them.
+    void Refresh();
 
     QTabWidget* Tabs() const { return FTabs; }
     // The slider of a setting by its object name ("ColsSlider", "AutoHideSlider", ...).

@@ -741,6 +741,43 @@ TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
     EXPECT_TRUE(Exe.Read(QStringLiteral("IconList.ini")).isEmpty());
 }
 
+// "Undo last changes" while the preferences are open: the dialog shows the settings read back,
+// so leaving one of its edits afterwards does not bring an undone value back.
+TEST_F(QuillbarTest, ReloadWithThePreferencesOpenShowsTheSettingsReadBack)
+{
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nShowTime=15\r\n"
+                       "GenParams=\"Delay:8000\"\r\n");
+    bar->ShowPreferences();
+    TConfigBox1* box = bar->ConfigBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    const struct {
+        const char* Edit;
+        QString Typed;
+        QString ReadBack;
+    } cases[] = {
+        { "ShowTimeEdit", QStringLiteral("7"), QStringLiteral("15") },
+        { "GenParamsEdit", QStringLiteral("\"Pulse:1\""), QStringLiteral("\"Delay:8000\"") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        auto* edit = box->findChild<QLineEdit*>(QLatin1String(c.Edit));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.Typed);
+        Q_EMIT edit->editingFinished();
+        // Taken on: the one setting the edit stands for holds what was typed.
+        ASSERT_TRUE(
+            bar->Settings().ShowTime == c.Typed.toInt() || bar->Settings().GenParams.trimmed() == c.Typed);
+        bar->MenuClick(QStringLiteral("Reload"));
+        EXPECT_EQ(bar->Settings().ShowTime, 15);
+        EXPECT_EQ(bar->Settings().GenParams.trimmed(), QStringLiteral("\"Delay:8000\""));
+        EXPECT_EQ(edit->text(), c.ReadBack);
+        Q_EMIT edit->editingFinished();
+        EXPECT_EQ(bar->Settings().ShowTime, 15);
+        EXPECT_EQ(bar->Settings().GenParams.trimmed(), QStringLiteral("\"Delay:8000\""));
+    }
+}
+
 // A new user meets the desktop's own choices, the trash and the home folder on the first page;
 // they are saved like any change, and a data folder that exists is left as it is.
 TEST_F(QuillbarTest, FirstStartFillsTheFirstPageFromTheDesktop)
