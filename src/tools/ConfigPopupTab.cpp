@@ -269,6 +269,12 @@ void TConfigBox1::AddPopupTab()
     for (QLineEdit* edit : { FGenParams, FTelParams, FTimeParams })
         edit->setAcceptDrops(true);
     FLastParamEdit = FGenParams;
+    // The Tab key goes through each group row by row, as it reads: a port, its "Test", then the
+    // parameters below them.
+    QWidget* const order[]
+        = { callTest, FUdpPort, test, FGenParams, FShowTime, timeTest, FTimeParams, FParamList };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TConfigBox1::AddParamKey(QLineEdit* edit, const QString& key)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -146,6 +148,49 @@ TEST(ConfigPopupTab, FocusedEditHandsItsTextOverWhenTheBarEnds)
     tab.Bar.Calls.clear();
     tab.Box->FinishEditing();
     EXPECT_TRUE(tab.Bar.Calls.isEmpty()) << tab.Bar.Calls.join(u' ').toStdString();
+}
+
+// The Tab key walks the Popup tab as it is read: the groups of the left column from top to
+// bottom, then the parameters list; within a group row by row, each row from left to right.
+TEST(ConfigPopupTab, TabKeyWalksTheControlsInReadingOrder)
+{
+    TPopupTab tab;
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    const QWidget* page = tab.Box->findChild<QWidget*>(QStringLiteral("PopupTab"));
+    ASSERT_NE(page, nullptr);
+    QList<QGroupBox*> groups = page->findChildren<QGroupBox*>();
+    const auto placeOf = [page](const QWidget* w) { return w->mapTo(page, w->rect().center()); };
+    std::sort(groups.begin(), groups.end(), [&](const QGroupBox* a, const QGroupBox* b) {
+        const QPoint pa = placeOf(a), pb = placeOf(b);
+        return pa.x() / 100 != pb.x() / 100 ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    QStringList expected;
+    for (const QGroupBox* group : groups) {
+        QList<QWidget*> controls;
+        for (QWidget* w : group->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()
+                && !w->objectName().isEmpty())
+                controls << w;
+        // Rows: centres less than half an edit's height apart.
+        std::sort(controls.begin(), controls.end(), [&](const QWidget* a, const QWidget* b) {
+            const QPoint pa = placeOf(a), pb = placeOf(b);
+            return std::abs(pa.y() - pb.y()) > 10 ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (const QWidget* w : controls)
+            expected << w->objectName();
+    }
+    ASSERT_GE(expected.size(), 15);
+    ASSERT_EQ(expected.first(), QStringLiteral("FritzIPEdit"));
+
+    QLineEdit* first = tab.Edit("FritzIPEdit");
+    first->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, 1000));
+    QStringList walked { first->objectName() };
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
 TEST(ConfigPopupTab, RouterAddressLeftUnchangedKeepsAWorkingConnection)
