@@ -254,8 +254,10 @@ void TConfigBox1::AddPopupTab()
         item->setData(Qt::UserRole, QLatin1String(key.Key));
     }
     FParamList->setCurrentRow(0);
-    // In a fixed font the examples line up, every line shown whole.
+    // In a fixed font the examples line up, every line shown whole; the lines are written left to
+    // right whatever the language's reading direction, or their quotes and brackets change places.
     FParamList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FParamList->setLayoutDirection(Qt::LeftToRight);
     int widest = 0;
     for (int i = 0; i < FParamList->count(); ++i)
         widest = std::max(widest, FParamList->fontMetrics().horizontalAdvance(FParamList->item(i)->text()));

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -358,6 +359,40 @@ TEST(ConfigPopupTab, ParameterKeysDropIntoTheParameterEditsOnly)
                 << edit->text().toStdString();
         }
     }
+}
+
+// Read from right to left, the dialog is mirrored but the parameter lines still read from left
+// to right: each line starts at the list's left edge with the key's opening quote.
+TEST(ConfigPopupTab, ParameterLinesReadLeftToRightInARightToLeftLanguage)
+{
+    TPopupTab tab;
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    tab.Box->setLayoutDirection(Qt::RightToLeft);
+    QListWidget* list = tab.Box->ParamList();
+    list->setCurrentRow(-1);
+    list->clearSelection();
+    const QImage shot = list->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const int lineHeight = list->fontMetrics().height();
+    // The left and right ends of the ink of row `row`, in the viewport's pixels.
+    const auto ink = [&](int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        int left = -1, right = -1;
+        for (int x = 0; x < int(shot.width() / dpr); ++x)
+            for (int y = rect.center().y() - lineHeight / 3; y <= rect.center().y() + lineHeight / 3; ++y)
+                if (qGray(shot.pixel(QPoint(x, y) * dpr)) < 128) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+        return std::pair { left, right };
+    };
+    // "Title:" is one of the shortest lines, "Icon:" one of the longest.
+    const auto [titleLeft, titleRight] = ink(0);
+    const auto [iconLeft, iconRight] = ink(3);
+    ASSERT_GE(titleLeft, 0);
+    EXPECT_LT(titleLeft, list->fontMetrics().horizontalAdvance(u'"') * 2);
+    EXPECT_EQ(titleLeft, iconLeft);
+    EXPECT_LT(titleRight, iconRight);
 }
 
 TEST(ConfigPopupTab, EnterOnAParameterKeyAddsItToTheLastParameterEdit)
