@@ -316,11 +316,15 @@ void TQuillbar1::Reload()
     if (FState.Closing || !FIni)
         return;
     FCurPage = 0;
+    const int udpPort = FSettings.UDPPort;
     LoadAll();
     NewSize();
     FState.Modified = false;
     DrawBank();
     MakeTrans(FSettings.Opacity);
+    // A port put back is listened on again.
+    if (FSettings.UDPPort != udpPort)
+        OpenUdp();
     if (FPhone)
         FPhone->Configure(PhoneSettings());
     if (FConfigBox)

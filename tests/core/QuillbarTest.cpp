@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUdpSocket>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -776,6 +777,34 @@ TEST_F(QuillbarTest, ReloadWithThePreferencesOpenShowsTheSettingsReadBack)
         EXPECT_EQ(bar->Settings().ShowTime, 15);
         EXPECT_EQ(bar->Settings().GenParams.trimmed(), QStringLiteral("\"Delay:8000\""));
     }
+}
+
+// A UDP port changed in the preferences and then undone: popups from the network arrive on the
+// port read back.
+TEST_F(QuillbarTest, ReloadListensAgainOnTheUdpPortReadBack)
+{
+    // Two free ports, told apart while both are held.
+    quint16 ports[2];
+    {
+        QUdpSocket probes[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(probes[i].bind(QHostAddress::LocalHost, 0));
+            ports[i] = probes[i].localPort();
+        }
+    }
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nShowTime=0\r\nUDPPort="
+        + QByteArray::number(ports[0]) + "\r\n");
+    bar->ShowPreferences();
+    QLineEdit* edit = bar->ConfigBox()->UdpPortEdit();
+    edit->setText(QString::number(ports[1]));
+    Q_EMIT edit->editingFinished();
+    ASSERT_EQ(bar->Settings().UDPPort, ports[1]);
+    bar->MenuClick(QStringLiteral("Reload"));
+    ASSERT_EQ(bar->Settings().UDPPort, ports[0]);
+
+    QUdpSocket sender;
+    ASSERT_GT(sender.writeDatagram("\"Title:From afar\" \"@EOF\"", QHostAddress::LocalHost, ports[0]), 0);
+    ASSERT_TRUE(test::WaitFor([&] { return !bar->Popups()->OpenPopups().isEmpty(); }));
 }
 
 // A new user meets the desktop's own choices, the trash and the home folder on the first page;
