@@ -319,6 +319,10 @@ void TConfigBox1::RetranslatePopupTab()
     FGenParams->setPlaceholderText(LangText(111));
     FShowTime->setPlaceholderText(QStringLiteral("min. (0-60)"));
     FTimeParams->setPlaceholderText(LangText(110));
+    // An edit that holds a value (a port, the minutes) still tells what it is under the pointer.
+    for (QLineEdit* edit :
+        { FFritzIP, FFritzPort, FTelParams, FAreaCode, FUdpPort, FGenParams, FShowTime, FTimeParams })
+        edit->setToolTip(edit->placeholderText());
     FStatus->setText(LangText(142));
     DrawStatus(FStatus->property("connected").toBool());
     findChild<QLabel*>(QStringLiteral("DragHint"))->setText(LangText(114));

@@ -421,6 +421,47 @@ TEST(ConfigPopupTab, EnterOnAParameterKeyAddsItToTheLastParameterEdit)
     EXPECT_EQ(delay->toolTip(), QStringLiteral("Example: 5000\nDefault: 0"));
 }
 
+// The edits show what they are for as grey text only while empty; holding a value (a port, the
+// minutes of the time signal) they still tell it under the pointer, in the chosen language too.
+TEST(ConfigPopupTab, EditsHoldingAValueTellWhatTheyAreFor)
+{
+    TPopupTab tab;
+    QDir().mkpath(tab.Bar.Folder.path() + QStringLiteral("/Lang"));
+    QFile language(tab.Bar.Folder.path() + QStringLiteral("/Lang/Deutsch (German).lng"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.close();
+    tab.Bar.S.FritzIP = QStringLiteral("192.0.2.1");
+    tab.Bar.S.TelParams = QStringLiteral("\"Jump:1\"");
+    tab.Bar.S.OwnAreaCode = QStringLiteral("30");
+    tab.Bar.S.GenParams = QStringLiteral("\"Delay:8000\" ");
+    tab.Bar.S.ShowTime = 15;
+    tab.Bar.S.TimeParams = QStringLiteral("\"Pulse:1\"");
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    const struct {
+        const char* Edit;
+        const char* Tells;
+    } cases[] = {
+        { "FritzIPEdit", "Name / IP Adr." },
+        { "FritzPortEdit", "Port" },
+        { "TelParamsEdit", "Additional Parameters" },
+        { "AreaCodeEdit", "Own Area Code" },
+        { "UdpPortEdit", "UDP Port" },
+        { "GenParamsEdit", "General Parameters" },
+        { "ShowTimeEdit", "min. (0-60)" },
+        { "TimeParamsEdit", "Additional Parameters" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        ASSERT_FALSE(tab.Edit(c.Edit)->text().isEmpty());
+        EXPECT_EQ(tab.Edit(c.Edit)->toolTip().toStdString(), c.Tells);
+    }
+    LangTexts()[110] = QStringLiteral("Weitere Parameter");
+    tab.Box->LanguageList()->setCurrentRow(0);
+    const QString translated = tab.Edit("TimeParamsEdit")->toolTip();
+    LangTexts() = EnglishTexts();
+    EXPECT_EQ(translated, QStringLiteral("Weitere Parameter"));
+}
+
 TEST(ConfigPopupTab, ChosenLanguageRenamesTheTab)
 {
     TPopupTab tab;
