@@ -317,13 +317,19 @@ void TQuillbar1::Reload()
     if (FState.Closing || !FIni)
         return;
     FCurPage = 0;
+    const int udpPort = FSettings.UDPPort;
     LoadAll();
     NewSize();
     FState.Modified = false;
     DrawBank();
     MakeTrans(FSettings.Opacity);
+    // A port put back is listened on again.
+    if (FSettings.UDPPort != udpPort)
+        OpenUdp();
     if (FPhone)
         FPhone->Configure(PhoneSettings());
+    if (FConfigBox)
+        FConfigBox->Refresh();
 }
 
 bool TQuillbar1::SaveNow()
@@ -370,6 +376,9 @@ void TQuillbar1::Close()
 
 void TQuillbar1::Finish()
 {
+    // What is typed into the open preferences counts as much as what was left there.
+    if (FConfigBox)
+        FConfigBox->FinishEditing();
     FWindow->setEnabled(false);
     ClosePopups();
     ClosePhone();

@@ -6,6 +6,7 @@
 #include "platform/IScreenCapture.h"
 #include "storage/Language.h"
 #include "storage/Skins.h"
+#include "tools/IcoPropWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -75,6 +76,8 @@ void TQuillbar1::SetReadingDirection(Qt::LayoutDirection direction)
         FMenu->Menu().setLayoutDirection(direction);
     if (FConfigBox)
         FConfigBox->setLayoutDirection(direction);
+    if (TIcoProp1* dialog = IcoProp())
+        dialog->setLayoutDirection(direction);
 }
 
 void TQuillbar1::LoadLanguage()

@@ -70,6 +70,7 @@ void TQuillbar1::EditButton(int button)
         desktop += u'/';
     TIcoProp1& dialog = Tools().IcoProp(
         desktop, [this](int saved, const TButtonEntry& entry) { IcoPropSaved(saved, entry); });
+    dialog.setLayoutDirection(ReadingDirection());
     const bool valid = button >= 0 && button < FButtons.size();
     QImage picture;
     if (valid && button < FIcons.Count())

@@ -310,6 +310,20 @@ void TConfigBox1::ShowBox(const QRect& workArea)
     activateWindow();
 }
 
+void TConfigBox1::FinishEditing()
+{
+    if (!isVisible())
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget()))
+        Q_EMIT edit->editingFinished();
+}
+
+void TConfigBox1::Refresh()
+{
+    if (isVisible())
+        LoadControls();
+}
+
 void TConfigBox1::FillLanguages()
 {
     QStringList names = AvailableLanguages(FHost.LangDir());

@@ -141,6 +141,11 @@ public:
 
     // Loads every control from the settings and shows the dialog in `workArea`.
     void ShowBox(const QRect& workArea);
+    // The edit that has the focus hands its text over as if it were left: the bar is about to
+    // end and save while the dialog is still open.
+    void FinishEditing();
+    // The settings were read anew from the file: an open dialog shows them.
+    void Refresh();
 
     QTabWidget* Tabs() const { return FTabs; }
     // The slider of a setting by its object name ("ColsSlider", "AutoHideSlider", ...).

@@ -254,8 +254,10 @@ void TConfigBox1::AddPopupTab()
         item->setData(Qt::UserRole, QLatin1String(key.Key));
     }
     FParamList->setCurrentRow(0);
-    // In a fixed font the examples line up, every line shown whole.
+    // In a fixed font the examples line up, every line shown whole; the lines are written left to
+    // right whatever the language's reading direction, or their quotes and brackets change places.
     FParamList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FParamList->setLayoutDirection(Qt::LeftToRight);
     int widest = 0;
     for (int i = 0; i < FParamList->count(); ++i)
         widest = std::max(widest, FParamList->fontMetrics().horizontalAdvance(FParamList->item(i)->text()));
@@ -269,6 +271,12 @@ void TConfigBox1::AddPopupTab()
     for (QLineEdit* edit : { FGenParams, FTelParams, FTimeParams })
         edit->setAcceptDrops(true);
     FLastParamEdit = FGenParams;
+    // The Tab key goes through each group row by row, as it reads: a port, its "Test", then the
+    // parameters below them.
+    QWidget* const order[]
+        = { callTest, FUdpPort, test, FGenParams, FShowTime, timeTest, FTimeParams, FParamList };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TConfigBox1::AddParamKey(QLineEdit* edit, const QString& key)
@@ -311,6 +319,10 @@ void TConfigBox1::RetranslatePopupTab()
     FGenParams->setPlaceholderText(LangText(111));
     FShowTime->setPlaceholderText(QStringLiteral("min. (0-60)"));
     FTimeParams->setPlaceholderText(LangText(110));
+    // An edit that holds a value (a port, the minutes) still tells what it is under the pointer.
+    for (QLineEdit* edit :
+        { FFritzIP, FFritzPort, FTelParams, FAreaCode, FUdpPort, FGenParams, FShowTime, FTimeParams })
+        edit->setToolTip(edit->placeholderText());
     FStatus->setText(LangText(142));
     DrawStatus(FStatus->property("connected").toBool());
     findChild<QLabel*>(QStringLiteral("DragHint"))->setText(LangText(114));

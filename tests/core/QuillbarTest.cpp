@@ -37,6 +37,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QUdpSocket>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -745,6 +746,71 @@ TEST_F(QuillbarTest, SaveAndReloadAfterShutdownDoNothing)
     bar->Reload();
     EXPECT_EQ(DataFiles(), (QStringList { QStringLiteral("IconList.ini"), QStringLiteral("quillbar") }));
     EXPECT_TRUE(Exe.Read(QStringLiteral("IconList.ini")).isEmpty());
+}
+
+// "Undo last changes" while the preferences are open: the dialog shows the settings read back,
+// so leaving one of its edits afterwards does not bring an undone value back.
+TEST_F(QuillbarTest, ReloadWithThePreferencesOpenShowsTheSettingsReadBack)
+{
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nShowTime=15\r\n"
+                       "GenParams=\"Delay:8000\"\r\n");
+    bar->ShowPreferences();
+    TConfigBox1* box = bar->ConfigBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    const struct {
+        const char* Edit;
+        QString Typed;
+        QString ReadBack;
+    } cases[] = {
+        { "ShowTimeEdit", QStringLiteral("7"), QStringLiteral("15") },
+        { "GenParamsEdit", QStringLiteral("\"Pulse:1\""), QStringLiteral("\"Delay:8000\"") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        auto* edit = box->findChild<QLineEdit*>(QLatin1String(c.Edit));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(c.Typed);
+        Q_EMIT edit->editingFinished();
+        // Taken on: the one setting the edit stands for holds what was typed.
+        ASSERT_TRUE(
+            bar->Settings().ShowTime == c.Typed.toInt() || bar->Settings().GenParams.trimmed() == c.Typed);
+        bar->MenuClick(QStringLiteral("Reload"));
+        EXPECT_EQ(bar->Settings().ShowTime, 15);
+        EXPECT_EQ(bar->Settings().GenParams.trimmed(), QStringLiteral("\"Delay:8000\""));
+        EXPECT_EQ(edit->text(), c.ReadBack);
+        Q_EMIT edit->editingFinished();
+        EXPECT_EQ(bar->Settings().ShowTime, 15);
+        EXPECT_EQ(bar->Settings().GenParams.trimmed(), QStringLiteral("\"Delay:8000\""));
+    }
+}
+
+// A UDP port changed in the preferences and then undone: popups from the network arrive on the
+// port read back.
+TEST_F(QuillbarTest, ReloadListensAgainOnTheUdpPortReadBack)
+{
+    // Two free ports, told apart while both are held.
+    quint16 ports[2];
+    {
+        QUdpSocket probes[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(probes[i].bind(QHostAddress::LocalHost, 0));
+            ports[i] = probes[i].localPort();
+        }
+    }
+    auto bar = Started("[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[Popup]\r\nShowTime=0\r\nUDPPort="
+        + QByteArray::number(ports[0]) + "\r\n");
+    bar->ShowPreferences();
+    QLineEdit* edit = bar->ConfigBox()->UdpPortEdit();
+    edit->setText(QString::number(ports[1]));
+    Q_EMIT edit->editingFinished();
+    ASSERT_EQ(bar->Settings().UDPPort, ports[1]);
+    bar->MenuClick(QStringLiteral("Reload"));
+    ASSERT_EQ(bar->Settings().UDPPort, ports[0]);
+
+    QUdpSocket sender;
+    ASSERT_GT(sender.writeDatagram("\"Title:From afar\" \"@EOF\"", QHostAddress::LocalHost, ports[0]), 0);
+    ASSERT_TRUE(test::WaitFor([&] { return !bar->Popups()->OpenPopups().isEmpty(); }));
 }
 
 // A new user meets the desktop's own choices, the trash and the home folder on the first page;
@@ -1462,6 +1528,14 @@ TEST_F(QuillbarTest, LanguageAndSkinComeFromTheFoldersBesideTheProgram)
     EXPECT_EQ(bar->ReadingDirection(), Qt::RightToLeft);
     EXPECT_EQ(bar->ContextMenu()->Menu().layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("Help"))->text(), QStringLiteral("Help-ar"));
+    // Both dialogs read the same way, made before the language came or after.
+    bar->EditButton(0);
+    ASSERT_NE(bar->IcoProp(), nullptr);
+    EXPECT_EQ(bar->IcoProp()->layoutDirection(), Qt::RightToLeft);
+    bar->IcoProp()->hide();
+    bar->ShowPreferences();
+    EXPECT_EQ(bar->ConfigBox()->layoutDirection(), Qt::RightToLeft);
+    bar->ConfigBox()->hide();
     EXPECT_EQ(bar->ContextMenu()->Item(QStringLiteral("ExitQuillbar"))->text(), QStringLiteral("####"));
     EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
     EXPECT_TRUE(bar->BackgroundImage().IsEmpty());

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -123,6 +126,72 @@ TEST(ConfigPopupTab, EditsStoreWhatTheyMeanWhenLeft)
             EXPECT_EQ(tab.Box->RetryTimer().interval(), 2000);
         }
     }
+}
+
+// The bar ends while text is still being typed: the edit with the focus hands it over as if it
+// were left, and an edit passed through without a change changes nothing.
+TEST(ConfigPopupTab, FocusedEditHandsItsTextOverWhenTheBarEnds)
+{
+    TPopupTab tab;
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    QLineEdit* edit = tab.Edit("GenParamsEdit");
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 1000));
+    QTest::keyClicks(edit, QStringLiteral("\"Delay:8000\"\"Icon:note"));
+    ASSERT_TRUE(tab.Bar.Settings().GenParams.isEmpty());
+    tab.Box->FinishEditing();
+    EXPECT_EQ(tab.Bar.Settings().GenParams.toStdString(), "\"Delay:8000\" \"Icon:note\" ");
+    EXPECT_EQ(edit->text().toStdString(), "\"Delay:8000\" \"Icon:note\"");
+
+    QLineEdit* port = tab.Edit("UdpPortEdit");
+    port->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->hasFocus(); }, 1000));
+    tab.Bar.Calls.clear();
+    tab.Box->FinishEditing();
+    EXPECT_TRUE(tab.Bar.Calls.isEmpty()) << tab.Bar.Calls.join(u' ').toStdString();
+}
+
+// The Tab key walks the Popup tab as it is read: the groups of the left column from top to
+// bottom, then the parameters list; within a group row by row, each row from left to right.
+TEST(ConfigPopupTab, TabKeyWalksTheControlsInReadingOrder)
+{
+    TPopupTab tab;
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    const QWidget* page = tab.Box->findChild<QWidget*>(QStringLiteral("PopupTab"));
+    ASSERT_NE(page, nullptr);
+    QList<QGroupBox*> groups = page->findChildren<QGroupBox*>();
+    const auto placeOf = [page](const QWidget* w) { return w->mapTo(page, w->rect().center()); };
+    std::sort(groups.begin(), groups.end(), [&](const QGroupBox* a, const QGroupBox* b) {
+        const QPoint pa = placeOf(a), pb = placeOf(b);
+        return pa.x() / 100 != pb.x() / 100 ? pa.x() < pb.x() : pa.y() < pb.y();
+    });
+    QStringList expected;
+    for (const QGroupBox* group : groups) {
+        QList<QWidget*> controls;
+        for (QWidget* w : group->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled()
+                && !w->objectName().isEmpty())
+                controls << w;
+        // Rows: centres less than half an edit's height apart.
+        std::sort(controls.begin(), controls.end(), [&](const QWidget* a, const QWidget* b) {
+            const QPoint pa = placeOf(a), pb = placeOf(b);
+            return std::abs(pa.y() - pb.y()) > 10 ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        for (const QWidget* w : controls)
+            expected << w->objectName();
+    }
+    ASSERT_GE(expected.size(), 15);
+    ASSERT_EQ(expected.first(), QStringLiteral("FritzIPEdit"));
+
+    QLineEdit* first = tab.Edit("FritzIPEdit");
+    first->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }, 1000));
+    QStringList walked { first->objectName() };
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }
 
 TEST(ConfigPopupTab, RouterAddressLeftUnchangedKeepsAWorkingConnection)
@@ -292,6 +361,40 @@ TEST(ConfigPopupTab, ParameterKeysDropIntoTheParameterEditsOnly)
     }
 }
 
+// Read from right to left, the dialog is mirrored but the parameter lines still read from left
+// to right: each line starts at the list's left edge with the key's opening quote.
+TEST(ConfigPopupTab, ParameterLinesReadLeftToRightInARightToLeftLanguage)
+{
+    TPopupTab tab;
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    tab.Box->setLayoutDirection(Qt::RightToLeft);
+    QListWidget* list = tab.Box->ParamList();
+    list->setCurrentRow(-1);
+    list->clearSelection();
+    const QImage shot = list->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const int lineHeight = list->fontMetrics().height();
+    // The left and right ends of the ink of row `row`, in the viewport's pixels.
+    const auto ink = [&](int row) {
+        const QRect rect = list->visualItemRect(list->item(row));
+        int left = -1, right = -1;
+        for (int x = 0; x < int(shot.width() / dpr); ++x)
+            for (int y = rect.center().y() - lineHeight / 3; y <= rect.center().y() + lineHeight / 3; ++y)
+                if (qGray(shot.pixel(QPoint(x, y) * dpr)) < 128) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+        return std::pair { left, right };
+    };
+    // "Title:" is one of the shortest lines, "Icon:" one of the longest.
+    const auto [titleLeft, titleRight] = ink(0);
+    const auto [iconLeft, iconRight] = ink(3);
+    ASSERT_GE(titleLeft, 0);
+    EXPECT_LT(titleLeft, list->fontMetrics().horizontalAdvance(u'"') * 2);
+    EXPECT_EQ(titleLeft, iconLeft);
+    EXPECT_LT(titleRight, iconRight);
+}
+
 TEST(ConfigPopupTab, EnterOnAParameterKeyAddsItToTheLastParameterEdit)
 {
     TPopupTab tab;
@@ -316,6 +419,47 @@ TEST(ConfigPopupTab, EnterOnAParameterKeyAddsItToTheLastParameterEdit)
     EXPECT_TRUE(delay->text().contains(QStringLiteral("5000")));
     EXPECT_TRUE(delay->text().endsWith(QStringLiteral("[0]")));
     EXPECT_EQ(delay->toolTip(), QStringLiteral("Example: 5000\nDefault: 0"));
+}
+
+// The edits show what they are for as grey text only while empty; holding a value (a port, the
+// minutes of the time signal) they still tell it under the pointer, in the chosen language too.
+TEST(ConfigPopupTab, EditsHoldingAValueTellWhatTheyAreFor)
+{
+    TPopupTab tab;
+    QDir().mkpath(tab.Bar.Folder.path() + QStringLiteral("/Lang"));
+    QFile language(tab.Bar.Folder.path() + QStringLiteral("/Lang/Deutsch (German).lng"));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.close();
+    tab.Bar.S.FritzIP = QStringLiteral("192.0.2.1");
+    tab.Bar.S.TelParams = QStringLiteral("\"Jump:1\"");
+    tab.Bar.S.OwnAreaCode = QStringLiteral("30");
+    tab.Bar.S.GenParams = QStringLiteral("\"Delay:8000\" ");
+    tab.Bar.S.ShowTime = 15;
+    tab.Bar.S.TimeParams = QStringLiteral("\"Pulse:1\"");
+    ASSERT_NO_FATAL_FAILURE(tab.Show());
+    const struct {
+        const char* Edit;
+        const char* Tells;
+    } cases[] = {
+        { "FritzIPEdit", "Name / IP Adr." },
+        { "FritzPortEdit", "Port" },
+        { "TelParamsEdit", "Additional Parameters" },
+        { "AreaCodeEdit", "Own Area Code" },
+        { "UdpPortEdit", "UDP Port" },
+        { "GenParamsEdit", "General Parameters" },
+        { "ShowTimeEdit", "min. (0-60)" },
+        { "TimeParamsEdit", "Additional Parameters" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        ASSERT_FALSE(tab.Edit(c.Edit)->text().isEmpty());
+        EXPECT_EQ(tab.Edit(c.Edit)->toolTip().toStdString(), c.Tells);
+    }
+    LangTexts()[110] = QStringLiteral("Weitere Parameter");
+    tab.Box->LanguageList()->setCurrentRow(0);
+    const QString translated = tab.Edit("TimeParamsEdit")->toolTip();
+    LangTexts() = EnglishTexts();
+    EXPECT_EQ(translated, QStringLiteral("Weitere Parameter"));
 }
 
 TEST(ConfigPopupTab, ChosenLanguageRenamesTheTab)

@@ -74,14 +74,13 @@ int PixelsOf(const QRect& rect, QRgb rgb)
 constexpr QRgb KGreen = 0x008000;
 constexpr QRgb KDarkRed = 0x800000;
 
-TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
+// A bar of 16 buttons started with `ini`, its preferences opened from the context menu and
+// moved on from the tab bar to the Popup tab, the focus in the router's address; `window` is
+// the dialog's.
+void OpenPopupTab(
+    const test::TempDataDir& dir, test::TRunningBar& bar, const QByteArray& ini, QString& window)
 {
-    test::FakeCallMonitor router;
-    test::TempDataDir dir;
-    // A router that is not there: the call monitor stays down until the address is typed.
-    dir.Write(QStringLiteral("quillbar.ini"),
-        "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[FritzBox]\r\nFritzIP=router.invalid\r\nFritzPort="
-        "1012\r\n");
+    dir.Write(QStringLiteral("quillbar.ini"), ini);
     TBitmapCollection icons;
     TButtonList buttons;
     for (int i = 0; i < 16; ++i) {
@@ -95,7 +94,6 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
     }
     icons.WriteMaps(dir.FilePath(QStringLiteral("Bitmaps.Stream")));
     SaveButtonList(dir.Path(), buttons);
-    test::TRunningBar bar(dir);
     Xdotool({ QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("900") });
     ASSERT_TRUE(bar.Start()) << bar.StandardError().toStdString();
     ASSERT_TRUE(test::WaitFor([&] { return bar.Geometry().width() == 304; })) << "bar not placed";
@@ -110,7 +108,7 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
         QStringLiteral("Return") });
     ASSERT_TRUE(test::WaitFor([] { return !VisibleWindow(QStringLiteral("^Preferences$")).isEmpty(); }, 5000))
         << "no preferences";
-    const QString window = VisibleWindow(QStringLiteral("^Preferences$"));
+    window = VisibleWindow(QStringLiteral("^Preferences$"));
     ASSERT_TRUE(test::WaitFor(
         [&] {
             return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
@@ -122,6 +120,21 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
     Keys({ QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
         QStringLiteral("Right"), QStringLiteral("Tab") });
     test::WaitFor([] { return false; }, 500);
+}
+
+TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
+{
+    test::FakeCallMonitor router;
+    test::TempDataDir dir;
+    test::TRunningBar bar(dir);
+    QString window;
+    // A router that is not there: the call monitor stays down until the address is typed.
+    OpenPopupTab(dir, bar,
+        "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\n[FritzBox]\r\nFritzIP=router.invalid\r\nFritzPort="
+        "1012\r\n",
+        window);
+    if (HasFatalFailure())
+        return;
     const QRect dialog = WindowRect(window);
     ASSERT_TRUE(dialog.isValid());
     EXPECT_GT(PixelsOf(dialog, KDarkRed), 200) << "the status panel shows no dark red";
@@ -147,6 +160,31 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
     Xdotool({ QStringLiteral("windowclose"), window });
     ASSERT_TRUE(test::WaitFor([] { return VisibleWindow(QStringLiteral("^Preferences$")).isEmpty(); }, 3000));
     EXPECT_EQ(bar.Stop(), 0);
+}
+
+// The session ends while the last text typed into a parameter edit is still in it: the text
+// is saved all the same, made well-formed as leaving the edit would.
+TEST(PreferencesPopupTest, TextStillInAnEditIsSavedWhenTheSessionEnds)
+{
+    test::TempDataDir dir;
+    test::TRunningBar bar(dir);
+    QString window;
+    OpenPopupTab(dir, bar,
+        "[Misc]\r\nFadeIn=0\r\nCheckForUpdates=0\r\nSaveOnExit=1\r\n[FritzBox]\r\n"
+        "FritzIP=router.invalid\r\nFritzPort=1012\r\nTelParams=\r\n",
+        window);
+    if (HasFatalFailure())
+        return;
+    // Past the port into the call monitor's "Additional Parameters".
+    Keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
+    Xdotool({ QStringLiteral("type"), QStringLiteral("\"Delay:8000\"\"Icon:note") });
+    test::WaitFor([] { return false; }, 300);
+    ASSERT_EQ(VisibleWindow(QStringLiteral("^Preferences$")), window);
+
+    EXPECT_EQ(bar.Stop(), 0);
+    EXPECT_TRUE(
+        dir.Read(QStringLiteral("quillbar.ini")).contains("TelParams=\"Delay:8000\" \"Icon:note\"\r\n"))
+        << dir.Read(QStringLiteral("quillbar.ini")).toStdString();
 }
 
 } // namespace
