@@ -320,8 +320,12 @@ void TConfigBox1::FinishEditing()
 
 void TConfigBox1::Refresh()
 {
-    if (isVisible())
-        LoadControls();
+    if (!isVisible())
+        return;
+    // The settings read back hold no picture in waiting: one not saved goes, their skin stays.
+    if (FHost.Settings().SkinName != QLatin1String("CustomSkin0"))
+        DiscardSkin();
+    LoadControls();
 }
 
 void TConfigBox1::FillLanguages()

@@ -401,6 +401,19 @@ TEST(ConfigSkins, PendingPictureOutlivesMinimisingAndIsNeverStored)
     box.close();
     EXPECT_EQ(bar.S.SkinName, "CustomSkin1.png");
     EXPECT_TRUE(box.SkinPending().isNull());
+
+    // Read back while the dialog is open, the settings bring their skin and the picture goes.
+    Open(box);
+    DropFile(box.SkinPreview(), dropped);
+    ASSERT_FALSE(box.SkinPending().isNull());
+    bar.S.SkinName = QStringLiteral("Paper");
+    box.Refresh();
+    EXPECT_TRUE(box.SkinPending().isNull());
+    EXPECT_FALSE(box.SkinSaveButton()->isEnabled());
+    EXPECT_EQ(box.SkinList()->currentItem()->text(), "Paper");
+    EXPECT_EQ(bar.S.SkinName, "Paper");
+    box.close();
+    EXPECT_EQ(bar.S.SkinName, "Paper");
 }
 
 // The dialog opens at its own size, not at the one a window has before its first showing, with
