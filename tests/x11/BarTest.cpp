@@ -952,6 +952,36 @@ TEST_F(BarPreferencesTest, HotKeySetInThePreferencesWorksAtOnce)
 
 // A key another program holds (here with Num Lock on, so that the field still sees it) is
 // refused: the dialog says so and the slot keeps its key.
+// "Always on Top" ticked in the preferences stands once they are closed with the window
+// manager's close key; the bar, made anew for it, stays out of the task bar and the pager.
+TEST_F(BarPreferencesTest, AlwaysOnTopStandsWhenClosedAndKeepsOutOfTheTaskBar)
+{
+    Prepare({});
+    Start();
+    const QString window = OpenPreferences();
+    ASSERT_FALSE(window.isEmpty());
+    // From the tabs: the seventh (Options), then past the language list, the hot keys' list and
+    // field, the window's title and "Start with Windows".
+    for (int i = 0; i < 6; ++i)
+        Keys({ QStringLiteral("Right") });
+    for (int i = 0; i < 6; ++i)
+        Keys({ QStringLiteral("Tab") });
+    Keys({ QStringLiteral("space"), QStringLiteral("alt+F4") });
+    ASSERT_TRUE(test::WaitFor([&] { return DialogWindow().isEmpty(); }, 3000));
+    const auto states = [&] {
+        return test::OutputOf(QStringLiteral("xprop"),
+            { QStringLiteral("-id"), Bar.WindowId(), QStringLiteral("_NET_WM_STATE") });
+    };
+    EXPECT_TRUE(test::WaitFor([&] {
+        const QString s = states();
+        return s.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))
+            && s.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+            && s.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+    })) << states().toStdString();
+    EXPECT_EQ(Bar.Stop(), 0);
+    EXPECT_TRUE(Dir.Read(QStringLiteral("quillbar.ini")).contains("OnTop=1\r\n"));
+}
+
 TEST_F(BarPreferencesTest, HotKeyAnotherProgramHoldsIsRefusedAndSaid)
 {
     Prepare({});
