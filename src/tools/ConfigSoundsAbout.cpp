@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -114,8 +115,10 @@ protected:
             return;
         }
         const int key = event->key();
+        // Super is kept so that a combination with it is refused rather than taken without it.
         const Qt::KeyboardModifiers modifiers = event->modifiers()
-            & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
+            & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier
+                | Qt::KeypadModifier);
         if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
             || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R
             || key == Qt::Key_unknown || key == 0) {
@@ -130,7 +133,8 @@ protected:
         }
         // A hot key holds Ctrl or Alt, or is a function key: a letter or Enter alone would be
         // taken from every program. Enter leaves the field.
-        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) && (key < Qt::Key_F1 || key > Qt::Key_F35)) {
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && (key < Qt::Key_F1 || key > Qt::Key_F35)) {
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 focusNextPrevChild(true);
             event->accept();
@@ -181,7 +185,9 @@ public:
     {
         FInfo = info;
         FUpdate = TUpdate::None;
-        if (checkOn && !info.RemoteVersion.isEmpty() && info.RemoteVersion != LangText(15))
+        // Only a version counts: the "Unknown" of a failed check may be in another language.
+        static const QRegularExpression version(QStringLiteral("^\\d+(\\.\\d+)*$"));
+        if (checkOn && version.match(info.RemoteVersion).hasMatch())
             FUpdate
                 = u'v' + info.RemoteVersion == u'v' + info.Version ? TUpdate::Current : TUpdate::Available;
         setFocusPolicy(info.WebSite.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
@@ -430,7 +436,8 @@ void TConfigBox1::CommitHotKey()
         return;
     TSettings& s = FHost.Settings();
     const std::size_t slot = std::size_t(id);
-    const QString text = ShortCutToText(*typed);
+    // The settings file's notation and the registration know Shift, Ctrl and Alt only.
+    const QString text = typed->keyboardModifiers() & Qt::MetaModifier ? QString() : ShortCutToText(*typed);
     const QString shown = QKeySequence(*typed).toString(QKeySequence::NativeText);
     if (text.isEmpty()) {
         ShowHotKey(id);

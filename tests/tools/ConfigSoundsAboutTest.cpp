@@ -208,6 +208,48 @@ TEST(ConfigHotKeys, ANewShortcutIsRegisteredAndStoredARefusedOneIsReported)
     EXPECT_TRUE(bar.Calls.contains(QStringLiteral("Open data folder")));
 }
 
+TEST(ConfigHotKeys, KeysTheSettingsCannotHoldAreRefused)
+{
+    // Super is no modifier of the settings' notation: a key held with it must not be taken
+    // without it, which would take the bare key from every program.
+    struct TCase {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    };
+    const TCase cases[] = {
+        { "Super+F6", Qt::Key_F6, Qt::MetaModifier },
+        { "Ctrl+Super+K", Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier },
+        { "Super+Shift+F2", Qt::Key_F2, Qt::MetaModifier | Qt::ShiftModifier },
+    };
+    const QKeyCombination ctrlF8(Qt::ControlModifier, Qt::Key_F8);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeBar bar(1, 4, 1);
+        bar.S.HotKeys[3] = QStringLiteral("Strg+F8");
+        bar.S.HotKeyCodes[3] = ctrlF8.toCombined();
+        bar.Keys.Registered.insert(3, ctrlF8);
+        TConfigBox1 box(bar);
+        box.ShowBox(QRect(0, 0, 1366, 768));
+        auto* list = box.findChild<QListWidget*>(QStringLiteral("HotKeyList"));
+        auto* field = box.findChild<QLineEdit*>(QStringLiteral("HotKeyEdit"));
+        auto* message = box.findChild<QLabel*>(QStringLiteral("HotKeyMessage"));
+        ASSERT_TRUE(list && field && message);
+        list->setCurrentRow(3);
+        bar.Calls.clear();
+        field->setFocus();
+        QTest::keyClick(field, c.Key, c.Modifiers);
+        Leave(field, list);
+        EXPECT_EQ(bar.Keys.Registered.value(3), ctrlF8);
+        EXPECT_EQ(bar.Keys.Registered.size(), 1);
+        EXPECT_EQ(bar.S.HotKeys[3], "Strg+F8");
+        EXPECT_EQ(bar.S.HotKeyCodes[3], ctrlF8.toCombined());
+        EXPECT_EQ(field->text(), QKeySequence(ctrlF8).toString(QKeySequence::NativeText));
+        EXPECT_FALSE(bar.Calls.contains(QStringLiteral("Modified")));
+        EXPECT_FALSE(message->text().isEmpty()) << "the user is told why";
+    }
+}
+
 // Pixels of a colour family in a picture.
 int CountPixels(const QImage& picture, const std::function<bool(QColor)>& family)
 {
@@ -259,6 +301,8 @@ TEST(ConfigAbout, PictureShowsTheUpdateCheckAnswer)
         { "check off", false, "9.9.9", false, false },
         { "no answer yet", true, "", false, false },
         { "check failed", true, "Unknown", false, false },
+        // The check failed under another language than the one now in use.
+        { "check failed, language changed since", true, "Unbekannt", false, false },
         { "same version", true, "1.2.3", false, true },
         { "other version", true, "1.3.0", true, false },
     };
