@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -62,6 +63,26 @@ QStringList WaveFiles(const QString& dir)
     if (dir.isEmpty())
         return {};
     return QDir(dir).entryList({ QStringLiteral("*.wav") }, QDir::Files | QDir::Readable, QDir::Name);
+}
+
+// The sound theme folder holds its sounds in a folder per theme: those beside it first, then
+// the ones below by their path from it ("alsa/Noise.wav"), which the bar's cues find there.
+QStringList ThemeWaveFiles(const QString& dir)
+{
+    QStringList names = WaveFiles(dir);
+    if (dir.isEmpty())
+        return names;
+    const QDir top(dir);
+    QStringList below;
+    QDirIterator it(
+        dir, { QStringLiteral("*.wav") }, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = top.relativeFilePath(it.next());
+        if (name.contains(u'/'))
+            below << name;
+    }
+    below.sort(Qt::CaseInsensitive);
+    return names << below;
 }
 
 // "↓ Update available ↓" and "(Current Version)".
@@ -534,7 +555,7 @@ void TConfigBox1::LoadSoundsAbout()
     QStringList names { KNone };
     names << KBuiltinSounds << WaveFiles(FHost.SoundsDir());
     const int separator = int(names.size());
-    names << KSeparator << WaveFiles(FHost.MediaDir());
+    names << KSeparator << ThemeWaveFiles(FHost.MediaDir());
     for (std::size_t i = 0; i < FSounds.size(); ++i) {
         QComboBox* list = FSounds[i];
         list->clear();

@@ -62,7 +62,7 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
     box.ShowBox(QRect(0, 0, 1366, 768));
 
     const QStringList expected { "<NONE>", "LTING", "CLICK", "GLICK", "Alarm.wav", "Tupp.wav", "----------",
-        "bell.wav" };
+        "bell.wav", "stereo/deep.wav" };
     for (int i = 0; i < 7; ++i) {
         ASSERT_NE(SoundList(box, i), nullptr) << i;
         EXPECT_EQ(Entries(SoundList(box, i)), expected) << i;
@@ -97,6 +97,7 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
         { 1, "CLICK", [](const TSettings& s) { return s.BtnDown; }, "@CLICK" },
         { 2, "Tupp.wav", [](const TSettings& s) { return s.DragIcon; }, "Tupp.wav" },
         { 3, "bell.wav", [](const TSettings& s) { return s.SlideOut; }, "bell.wav" },
+        { 4, "stereo/deep.wav", [](const TSettings& s) { return s.SlideIn; }, "stereo/deep.wav" },
         { 5, "GLICK", [](const TSettings& s) { return s.BtnUp; }, "@GLICK" },
         { 6, "Alarm.wav", [](const TSettings& s) { return s.TimeIsUp; }, "Alarm.wav" },
     };
@@ -117,7 +118,8 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
     Touch(root + QStringLiteral("/Media/alert.wav"));
     bar.S.DragIcon = QStringLiteral("alert.wav");
     box.ShowBox(QRect(0, 0, 1366, 768));
-    EXPECT_EQ(Entries(SoundList(box, 2)).mid(6), QStringList({ "----------", "alert.wav", "bell.wav" }));
+    EXPECT_EQ(Entries(SoundList(box, 2)).mid(6),
+        QStringList({ "----------", "alert.wav", "bell.wav", "stereo/deep.wav" }));
     EXPECT_EQ(SoundList(box, 2)->currentText(), "alert.wav");
 }
 
