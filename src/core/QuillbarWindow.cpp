@@ -300,7 +300,7 @@ void TQuillbar1::ApplyStanding()
     if (!FWindow)
         return;
     FWindow->SetStanding(FSettings.OnTop, FSettings.ShowAltTab);
-    FServices.Windows.SetTaskbarEntry(TWindowId(FWindow->winId()), FSettings.ShowAltTab);
+    FServices.Windows.SetTaskbarEntry(TWindowId(FWindow->NativeId()), FSettings.ShowAltTab);
 }
 
 void TQuillbar1::WatchScreens()
