@@ -425,7 +425,7 @@ int TQuillbar1::DoubleClickTime() const
 
 TWindowId TQuillbar1::BarWindow() const
 {
-    return FWindow ? TWindowId(FWindow->winId()) : 0;
+    return FWindow ? TWindowId(FWindow->NativeId()) : 0;
 }
 
 QList<TMonitorArea> TQuillbar1::Monitors() const

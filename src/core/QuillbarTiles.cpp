@@ -128,7 +128,12 @@ void TQuillbar1::PaintGpuTile(int celsius)
 
 void TQuillbar1::PlayTimeIsUp()
 {
-    DoClick(FSettings.TimeIsUp);
+    // The sound chosen for it, as the preferences play it: a built-in one as itself, not as
+    // what another cue's setting puts in its place.
+    const QString name = FSettings.TimeIsUp;
+    const bool builtin
+        = name == QLatin1String("LTING") || name == QLatin1String("CLICK") || name == QLatin1String("GLICK");
+    DoClick(builtin ? u'@' + name : name);
 }
 
 void TQuillbar1::CountDownClick()

@@ -300,11 +300,7 @@ void TQuillbar1::ApplyStanding()
     if (!FWindow)
         return;
     FWindow->SetStanding(FSettings.OnTop, FSettings.ShowAltTab);
-    // A shown window whose flags change is made anew as it shows again: the entry goes to the
-    // new one, whose id the widget learns only later.
-    const QWindow* native = FWindow->windowHandle();
-    FServices.Windows.SetTaskbarEntry(
-        TWindowId(native ? native->winId() : FWindow->winId()), FSettings.ShowAltTab);
+    FServices.Windows.SetTaskbarEntry(TWindowId(FWindow->NativeId()), FSettings.ShowAltTab);
 }
 
 void TQuillbar1::WatchScreens()

@@ -53,8 +53,14 @@ QString TSoundCues::Resolve(const QString& cue) const
     if (name.isEmpty())
         return {};
 
-    const QStringList candidates { FLocations.SoundsDir + name,
-        FLocations.MediaDir + QFileInfo(name).fileName(), FLocations.DataDir + QFileInfo(name).fileName() };
+    QStringList candidates { FLocations.SoundsDir + name };
+    // The sound theme folder keeps its sounds in folders of their own: a name relative to it
+    // (as the preferences offer them) is looked for there first.
+    if (name.contains(u'/') && !QDir::isAbsolutePath(name)
+        && !name.split(u'/').contains(QStringLiteral("..")))
+        candidates << FLocations.MediaDir + name;
+    candidates << FLocations.MediaDir + QFileInfo(name).fileName()
+               << FLocations.DataDir + QFileInfo(name).fileName();
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isFile())
             return candidate;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 namespace qb {
 
@@ -25,10 +26,26 @@ void TBarWindow::SetStanding(bool onTop, bool showAltTab)
         flags |= Qt::WindowStaysOnTopHint;
     if (flags == windowFlags())
         return;
+    // Only the standing changes: the window manager is told, and the window stays the one it
+    // is, with the marks it has (out of the task bar).
+    QWindow* window = windowHandle();
+    if (window && window->handle()
+        && (flags & Qt::WindowType_Mask) == (windowFlags() & Qt::WindowType_Mask)) {
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+        return;
+    }
     const bool visible = isVisible();
     setWindowFlags(flags);
     if (visible)
         show();
+}
+
+WId TBarWindow::NativeId()
+{
+    if (const QWindow* window = windowHandle(); window && window->handle())
+        return window->winId();
+    return winId();
 }
 
 void TBarWindow::SetPicture(const QImage& picture)

@@ -50,6 +50,9 @@ public:
 
     // Flags that need the window to be re-created are applied while it is hidden.
     void SetStanding(bool onTop, bool showAltTab);
+    // The window system's id of the window as it is now: a window made anew has a new one,
+    // which the widget's own id does not follow.
+    WId NativeId();
     // The picture to show; it is drawn stretched to the window.
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return FPicture; }

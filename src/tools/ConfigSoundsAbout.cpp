@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -61,6 +63,26 @@ QStringList WaveFiles(const QString& dir)
     if (dir.isEmpty())
         return {};
     return QDir(dir).entryList({ QStringLiteral("*.wav") }, QDir::Files | QDir::Readable, QDir::Name);
+}
+
+// The sound theme folder holds its sounds in a folder per theme: those beside it first, then
+// the ones below by their path from it ("alsa/Noise.wav"), which the bar's cues find there.
+QStringList ThemeWaveFiles(const QString& dir)
+{
+    QStringList names = WaveFiles(dir);
+    if (dir.isEmpty())
+        return names;
+    const QDir top(dir);
+    QStringList below;
+    QDirIterator it(
+        dir, { QStringLiteral("*.wav") }, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = top.relativeFilePath(it.next());
+        if (name.contains(u'/'))
+            below << name;
+    }
+    below.sort(Qt::CaseInsensitive);
+    return names << below;
 }
 
 // "↓ Update available ↓" and "(Current Version)".
@@ -114,8 +136,10 @@ protected:
             return;
         }
         const int key = event->key();
+        // Super is kept so that a combination with it is refused rather than taken without it.
         const Qt::KeyboardModifiers modifiers = event->modifiers()
-            & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::KeypadModifier);
+            & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier
+                | Qt::KeypadModifier);
         if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
             || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R
             || key == Qt::Key_unknown || key == 0) {
@@ -130,7 +154,8 @@ protected:
         }
         // A hot key holds Ctrl or Alt, or is a function key: a letter or Enter alone would be
         // taken from every program. Enter leaves the field.
-        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier)) && (key < Qt::Key_F1 || key > Qt::Key_F35)) {
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && (key < Qt::Key_F1 || key > Qt::Key_F35)) {
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 focusNextPrevChild(true);
             event->accept();
@@ -181,7 +206,9 @@ public:
     {
         FInfo = info;
         FUpdate = TUpdate::None;
-        if (checkOn && !info.RemoteVersion.isEmpty() && info.RemoteVersion != LangText(15))
+        // Only a version counts: the "Unknown" of a failed check may be in another language.
+        static const QRegularExpression version(QStringLiteral("^\\d+(\\.\\d+)*$"));
+        if (checkOn && version.match(info.RemoteVersion).hasMatch())
             FUpdate
                 = u'v' + info.RemoteVersion == u'v' + info.Version ? TUpdate::Current : TUpdate::Available;
         setFocusPolicy(info.WebSite.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
@@ -430,7 +457,8 @@ void TConfigBox1::CommitHotKey()
         return;
     TSettings& s = FHost.Settings();
     const std::size_t slot = std::size_t(id);
-    const QString text = ShortCutToText(*typed);
+    // The settings file's notation and the registration know Shift, Ctrl and Alt only.
+    const QString text = typed->keyboardModifiers() & Qt::MetaModifier ? QString() : ShortCutToText(*typed);
     const QString shown = QKeySequence(*typed).toString(QKeySequence::NativeText);
     if (text.isEmpty()) {
         ShowHotKey(id);
@@ -527,7 +555,7 @@ void TConfigBox1::LoadSoundsAbout()
     QStringList names { KNone };
     names << KBuiltinSounds << WaveFiles(FHost.SoundsDir());
     const int separator = int(names.size());
-    names << KSeparator << WaveFiles(FHost.MediaDir());
+    names << KSeparator << ThemeWaveFiles(FHost.MediaDir());
     for (std::size_t i = 0; i < FSounds.size(); ++i) {
         QComboBox* list = FSounds[i];
         list->clear();

@@ -578,6 +578,43 @@ TEST_F(QuillbarTest, OneSecondTickRunsTheLiveTiles)
     CloseAndFinish(*bar);
 }
 
+// The countdown's own sound plays when it runs down, whatever the cue of the same name plays.
+TEST_F(QuillbarTest, RunDownCountdownPlaysItsOwnSound)
+{
+    Exe.Write(QStringLiteral("IconList.ini"), "[1]\r\nType=Exec\r\nPath=CountDown\r\nParams=3\r\n");
+    Exe.Write(QStringLiteral("Sounds/Alarm.wav"), "RIFF");
+    struct TCase {
+        const char* Sounds;
+        const char* Played;
+    };
+    const TCase cases[] = {
+        { "Chevron=<NONE>\r\nTimeIsUp=LTING\r\n", ":/sounds/LTING.wav" },
+        { "BtnDown=Alarm.wav\r\nTimeIsUp=CLICK\r\n", ":/sounds/CLICK.wav" },
+        { "Chevron=CLICK\r\nTimeIsUp=Alarm.wav\r\n", "Sounds/Alarm.wav" },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Sounds);
+        auto bar = Started(QByteArray("[Misc]\r\nFadeIn=0\r\n[Sounds]\r\n") + c.Sounds);
+        Input.Pointer = bar->Window()->geometry().bottomRight() + QPoint(50, 50);
+        bar->CountDownClick();
+        ASSERT_EQ(bar->LiveTiles().CountDownValue, 3);
+        Sound.Played.clear();
+        for (int i = 0; i < 4; ++i) {
+            Clock.Advance(1000);
+            bar->Timer3Timer();
+        }
+        ASSERT_EQ(bar->LiveTiles().CountDownValue, -1);
+        // The start's own cue may come in between: only the countdown's sound is looked for.
+        const QString expected = QString::fromLatin1(c.Played).startsWith(u':')
+            ? QString::fromLatin1(c.Played)
+            : Exe.FilePath(QString::fromLatin1(c.Played));
+        EXPECT_TRUE(test::WaitFor([&] { return Sound.Played.contains(expected); }))
+            << Sound.Played.join(u' ').toStdString();
+        EXPECT_EQ(Sound.Played.count(expected), 1);
+        CloseAndFinish(*bar);
+    }
+}
+
 // A clock that is dragged away or deleted takes its last picture along into its image slot (its
 // own picture is a placeholder while the layer shows the clock).
 TEST_F(QuillbarTest, DetachedClockLeavesItsPictureInItsSlot)

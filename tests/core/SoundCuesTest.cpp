@@ -17,6 +17,7 @@ protected:
         Loc.DataDir = Dir.Path() + QStringLiteral("data/");
         Dir.Write(QStringLiteral("Sounds/bell.wav"), "RIFF");
         Dir.Write(QStringLiteral("media/gong.wav"), "RIFF");
+        Dir.Write(QStringLiteral("media/theme/stereo/chime.wav"), "RIFF");
         Dir.Write(QStringLiteral("data/own.wav"), "RIFF");
     }
     QString Rel(const QString& path) const
@@ -48,6 +49,8 @@ TEST_F(SoundCuesTest, ResolvesCuesThroughTheSoundSettings)
         { "GLICK", &TSettings::DragIcon, "bell.wav", "Sounds/bell.wav" },
         { "LTING", &TSettings::Chevron, "/elsewhere/gong.wav", "media/gong.wav" }, // by file name
         { "LTING", &TSettings::Chevron, "own.wav", "data/own.wav" },
+        // A sound of the theme folder's own folders, by its name relative to that folder.
+        { "LTING", &TSettings::Chevron, "theme/stereo/chime.wav", "media/theme/stereo/chime.wav" },
         { "LTING", &TSettings::Chevron, "missing.wav", "" },
         { "@CLICK", &TSettings::BtnDown, "bell.wav", ":/sounds/CLICK.wav" }, // "@" forces built-in
         { "@SLOUT", nullptr, "", "" }, // no built-in sound of that name

@@ -62,7 +62,7 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
     box.ShowBox(QRect(0, 0, 1366, 768));
 
     const QStringList expected { "<NONE>", "LTING", "CLICK", "GLICK", "Alarm.wav", "Tupp.wav", "----------",
-        "bell.wav" };
+        "bell.wav", "stereo/deep.wav" };
     for (int i = 0; i < 7; ++i) {
         ASSERT_NE(SoundList(box, i), nullptr) << i;
         EXPECT_EQ(Entries(SoundList(box, i)), expected) << i;
@@ -97,6 +97,7 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
         { 1, "CLICK", [](const TSettings& s) { return s.BtnDown; }, "@CLICK" },
         { 2, "Tupp.wav", [](const TSettings& s) { return s.DragIcon; }, "Tupp.wav" },
         { 3, "bell.wav", [](const TSettings& s) { return s.SlideOut; }, "bell.wav" },
+        { 4, "stereo/deep.wav", [](const TSettings& s) { return s.SlideIn; }, "stereo/deep.wav" },
         { 5, "GLICK", [](const TSettings& s) { return s.BtnUp; }, "@GLICK" },
         { 6, "Alarm.wav", [](const TSettings& s) { return s.TimeIsUp; }, "Alarm.wav" },
     };
@@ -117,7 +118,8 @@ TEST(ConfigSounds, ListsOfferBuiltInsProgramSoundsAndThemeSounds)
     Touch(root + QStringLiteral("/Media/alert.wav"));
     bar.S.DragIcon = QStringLiteral("alert.wav");
     box.ShowBox(QRect(0, 0, 1366, 768));
-    EXPECT_EQ(Entries(SoundList(box, 2)).mid(6), QStringList({ "----------", "alert.wav", "bell.wav" }));
+    EXPECT_EQ(Entries(SoundList(box, 2)).mid(6),
+        QStringList({ "----------", "alert.wav", "bell.wav", "stereo/deep.wav" }));
     EXPECT_EQ(SoundList(box, 2)->currentText(), "alert.wav");
 }
 
@@ -208,6 +210,48 @@ TEST(ConfigHotKeys, ANewShortcutIsRegisteredAndStoredARefusedOneIsReported)
     EXPECT_TRUE(bar.Calls.contains(QStringLiteral("Open data folder")));
 }
 
+TEST(ConfigHotKeys, KeysTheSettingsCannotHoldAreRefused)
+{
+    // Super is no modifier of the settings' notation: a key held with it must not be taken
+    // without it, which would take the bare key from every program.
+    struct TCase {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    };
+    const TCase cases[] = {
+        { "Super+F6", Qt::Key_F6, Qt::MetaModifier },
+        { "Ctrl+Super+K", Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier },
+        { "Super+Shift+F2", Qt::Key_F2, Qt::MetaModifier | Qt::ShiftModifier },
+    };
+    const QKeyCombination ctrlF8(Qt::ControlModifier, Qt::Key_F8);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeBar bar(1, 4, 1);
+        bar.S.HotKeys[3] = QStringLiteral("Strg+F8");
+        bar.S.HotKeyCodes[3] = ctrlF8.toCombined();
+        bar.Keys.Registered.insert(3, ctrlF8);
+        TConfigBox1 box(bar);
+        box.ShowBox(QRect(0, 0, 1366, 768));
+        auto* list = box.findChild<QListWidget*>(QStringLiteral("HotKeyList"));
+        auto* field = box.findChild<QLineEdit*>(QStringLiteral("HotKeyEdit"));
+        auto* message = box.findChild<QLabel*>(QStringLiteral("HotKeyMessage"));
+        ASSERT_TRUE(list && field && message);
+        list->setCurrentRow(3);
+        bar.Calls.clear();
+        field->setFocus();
+        QTest::keyClick(field, c.Key, c.Modifiers);
+        Leave(field, list);
+        EXPECT_EQ(bar.Keys.Registered.value(3), ctrlF8);
+        EXPECT_EQ(bar.Keys.Registered.size(), 1);
+        EXPECT_EQ(bar.S.HotKeys[3], "Strg+F8");
+        EXPECT_EQ(bar.S.HotKeyCodes[3], ctrlF8.toCombined());
+        EXPECT_EQ(field->text(), QKeySequence(ctrlF8).toString(QKeySequence::NativeText));
+        EXPECT_FALSE(bar.Calls.contains(QStringLiteral("Modified")));
+        EXPECT_FALSE(message->text().isEmpty()) << "the user is told why";
+    }
+}
+
 // Pixels of a colour family in a picture.
 int CountPixels(const QImage& picture, const std::function<bool(QColor)>& family)
 {
@@ -259,6 +303,8 @@ TEST(ConfigAbout, PictureShowsTheUpdateCheckAnswer)
         { "check off", false, "9.9.9", false, false },
         { "no answer yet", true, "", false, false },
         { "check failed", true, "Unknown", false, false },
+        // The check failed under another language than the one now in use.
+        { "check failed, language changed since", true, "Unbekannt", false, false },
         { "same version", true, "1.2.3", false, true },
         { "other version", true, "1.3.0", true, false },
     };

@@ -950,38 +950,48 @@ TEST_F(BarPreferencesTest, HotKeySetInThePreferencesWorksAtOnce)
     EXPECT_TRUE(ini.readAll().contains("FlipPages=Strg+F6"));
 }
 
-// A key another program holds (here with Num Lock on, so that the field still sees it) is
-// refused: the dialog says so and the slot keeps its key.
-// "Always on Top" ticked in the preferences stands once they are closed with the window
-// manager's close key; the bar, made anew for it, stays out of the task bar and the pager.
-TEST_F(BarPreferencesTest, AlwaysOnTopStandsWhenClosedAndKeepsOutOfTheTaskBar)
+// "Always on Top" checked in the Options tab takes effect when the dialog closes, and the bar
+// stays out of the task bar all the same.
+TEST_F(BarPreferencesTest, AlwaysOnTopFromThePreferencesKeepsTheBarOutOfTheTaskBar)
 {
     Prepare({});
     Start();
-    const QString window = OpenPreferences();
-    ASSERT_FALSE(window.isEmpty());
-    // From the tabs: the seventh (Options), then past the language list, the hot keys' list and
-    // field, the window's title and "Start with Windows".
-    for (int i = 0; i < 6; ++i)
-        Keys({ QStringLiteral("Right") });
-    for (int i = 0; i < 6; ++i)
-        Keys({ QStringLiteral("Tab") });
-    Keys({ QStringLiteral("space"), QStringLiteral("alt+F4") });
-    ASSERT_TRUE(test::WaitFor([&] { return DialogWindow().isEmpty(); }, 3000));
     const auto states = [&] {
         return test::OutputOf(QStringLiteral("xprop"),
             { QStringLiteral("-id"), Bar.WindowId(), QStringLiteral("_NET_WM_STATE") });
     };
+    ASSERT_TRUE(test::WaitFor([&] {
+        return states().contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"));
+    })) << states().toStdString();
+    const QString window = OpenPreferences();
+    ASSERT_FALSE(window.isEmpty()) << "no preferences";
+    // Away from the bar: no hint window comes up beside it.
+    Xdotool({ QStringLiteral("mousemove"), QStringLiteral("10"), QStringLiteral("900") });
+    // The Options tab, then its language list, the hot keys' list and field, the window to
+    // hide, "Start with Windows" and "Always on Top".
+    for (int i = 0; i < 6; ++i)
+        Keys({ QStringLiteral("Right") });
+    for (int i = 0; i < 6; ++i)
+        Keys({ QStringLiteral("Tab") });
+    Keys({ QStringLiteral("space") });
+    // Closed as a user closes it, through the window manager.
+    Keys({ QStringLiteral("alt+F4") });
+    ASSERT_TRUE(test::WaitFor([&] { return DialogWindow().isEmpty(); }, 3000));
+
     EXPECT_TRUE(test::WaitFor([&] {
         const QString s = states();
-        return s.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))
-            && s.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
-            && s.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+        return s.contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
     })) << states().toStdString();
+    test::WaitFor([] { return false; }, 500); // give the window manager time to apply any state
+    const QString s = states();
+    EXPECT_TRUE(s.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << s.toStdString();
     EXPECT_EQ(Bar.Stop(), 0);
-    EXPECT_TRUE(Dir.Read(QStringLiteral("quillbar.ini")).contains("OnTop=1\r\n"));
+    EXPECT_TRUE(Dir.Read(QStringLiteral("quillbar.ini")).contains("OnTop=1"));
 }
 
+// A key another program holds (here with Num Lock on, so that the field still sees it) is
+// refused: the dialog says so and the slot keeps its key.
 TEST_F(BarPreferencesTest, HotKeyAnotherProgramHoldsIsRefusedAndSaid)
 {
     Prepare({});

@@ -288,11 +288,11 @@ void LinuxDesktopWindows::SetTaskbarEntry(TWindowId id, bool listed)
         }
         xcb_change_property(
             c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32, quint32(atoms.size()), atoms.constData());
+    } else {
+        // The property of a mapped window belongs to the window manager: ask it.
+        x11::SendToRoot(
+            c, w, state, { listed ? KStateRemove : KStateAdd, skips[0], skips[1], KSourcePager, 0 });
     }
-    // The property of a mapped window belongs to the window manager: ask it. Asked of a window
-    // it is taking on just now (its map request is on its way), it answers once the window is
-    // its own; a window it never takes on is not its business.
-    x11::SendToRoot(c, w, state, { listed ? KStateRemove : KStateAdd, skips[0], skips[1], KSourcePager, 0 });
     xcb_flush(c);
 }
 
