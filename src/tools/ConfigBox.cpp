@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -292,8 +293,14 @@ void TConfigBox1::ShowBox(const QRect& workArea)
 {
     LoadControls();
     if (workArea.isValid()) {
-        // The window manager's frame, once it is known from an earlier showing.
-        const QSize extra = frameGeometry().size() - geometry().size();
+        // The window manager's frame, once it is known from an earlier showing; before, room
+        // for a title bar and borders of the style's size.
+        QSize extra = frameGeometry().size() - geometry().size();
+        if (extra.isEmpty()) {
+            const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+            extra = QSize(
+                2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border);
+        }
         // Its own size, not the size it happens to have before its first showing: at most the
         // work area.
         layout()->activate();

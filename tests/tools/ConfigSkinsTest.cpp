@@ -441,6 +441,14 @@ TEST(ConfigSkins, DialogOpensAtItsOwnSizeInTheWorkArea)
         for (int i = 0; i < list->count(); ++i)
             EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << i;
     }
+    // A work area hardly taller than the dialog: its frame fits from the first showing on.
+    {
+        TConfigBox1 box(bar);
+        const QRect tight(0, 0, 1366, box.minimumSizeHint().height() + 40);
+        box.ShowBox(tight);
+        EXPECT_TRUE(tight.contains(box.frameGeometry()))
+            << box.frameGeometry().top() << " " << box.frameGeometry().bottom() << " in " << tight.height();
+    }
     TConfigBox1 box(bar);
     const QRect small(100, 50, 1024, 700);
     box.ShowBox(small);
