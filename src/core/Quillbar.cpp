@@ -21,6 +21,7 @@
 #include "toolbar/HintWindow.h"
 #include "toolbar/Markers.h"
 #include "toolbar/OverlayWindow.h"
+#include "tools/ConfigBox.h"
 #include "tools/ToolWindows.h"
 
 #include <QApplication>
@@ -335,8 +336,15 @@ bool TQuillbar1::SaveNow()
 {
     if (!FIni)
         return false;
+    // A picture dropped on the preferences but not saved as a skin is shown under the name
+    // "CustomSkin0", which no start can load: the file keeps the skin it stands in for.
+    const QString skinInUse = FSettings.SkinName;
+    const QString skinBefore = FConfigBox ? FConfigBox->SkinBeforePending() : QString();
+    if (!skinBefore.isEmpty() && skinInUse == QLatin1String("CustomSkin0"))
+        FSettings.SkinName = skinBefore;
+    SettingsAccess(QStringLiteral("Write"));
+    FSettings.SkinName = skinInUse;
     try {
-        SettingsAccess(QStringLiteral("Write"));
         FIni->Save(FLoc.DataDir + FLoc.IniName);
     } catch (const std::exception& error) {
         qWarning("Settings not saved: %s", error.what());

@@ -7,12 +7,16 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -149,6 +153,22 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
             if (FTabs->widget(i)->property("caption").toInt() == order[place])
                 FTabs->tabBar()->moveTab(i, place);
     FTabs->setCurrentIndex(0);
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs whichever control has the focus: a combo box
+    // would take the tab as typed text and keep it.
+    const std::pair<QKeySequence, int> turns[] = { { QKeySequence(Qt::CTRL | Qt::Key_Tab), 1 },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1 },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1 } };
+    for (const auto& [keys, step] : turns)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, step = step] {
+            const int count = FTabs->count();
+            for (int i = 1; i < count; ++i) {
+                const int tab = ((FTabs->currentIndex() + step * i) % count + count) % count;
+                if (FTabs->isTabEnabled(tab)) {
+                    FTabs->setCurrentIndex(tab);
+                    return;
+                }
+            }
+        });
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         if (edit->objectName() != QLatin1String("HotKeyEdit")) // it takes Escape as a key of its own
             edit->installEventFilter(this);
@@ -273,9 +293,23 @@ void TConfigBox1::ShowBox(const QRect& workArea)
 {
     LoadControls();
     if (workArea.isValid()) {
-        resize(std::min(width(), workArea.width()), std::min(height(), workArea.height()));
-        move(workArea.left() + (workArea.width() - width()) / 2,
-            workArea.top() + (workArea.height() - height()) / 3);
+        // The window manager's frame, once it is known from an earlier showing; before, room
+        // for a title bar and borders of the style's size.
+        QSize extra = frameGeometry().size() - geometry().size();
+        if (extra.isEmpty()) {
+            const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+            extra = QSize(
+                2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border);
+        }
+        // Its own size, not the size it happens to have before its first showing: at most the
+        // work area.
+        layout()->activate();
+        const QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+        resize(std::min(wanted.width(), workArea.width() - extra.width()),
+            std::min(wanted.height(), workArea.height() - extra.height()));
+        const QSize outer = size() + extra;
+        move(workArea.left() + std::max(0, (workArea.width() - outer.width()) / 2),
+            workArea.top() + std::max(0, (workArea.height() - outer.height()) / 3));
     }
     FModified = false;
     show();
@@ -293,8 +327,12 @@ void TConfigBox1::FinishEditing()
 
 void TConfigBox1::Refresh()
 {
-    if (isVisible())
-        LoadControls();
+    if (!isVisible())
+        return;
+    // The settings read back hold no picture in waiting: one not saved goes, their skin stays.
+    if (FHost.Settings().SkinName != QLatin1String("CustomSkin0"))
+        DiscardSkin();
+    LoadControls();
 }
 
 void TConfigBox1::FillLanguages()
@@ -405,6 +443,9 @@ void TConfigBox1::Retranslate()
 void TConfigBox1::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Minimised (or moved to another desktop) by the window manager: still open.
+    if (event->spontaneous())
+        return;
     DiscardSkin();
     FHost.PreferencesClosed(FModified);
 }

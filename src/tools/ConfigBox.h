@@ -161,6 +161,9 @@ public:
     QLabel* SkinMessage() const { return FSkinMessage; }
     // The dropped picture not saved yet, as the bar shows it; null when there is none.
     const QImage& SkinPending() const { return FSkinPending; }
+    // The skin a pending picture stands in for, which the settings file keeps: the picture is
+    // no skin until it is saved. Empty while no picture is pending.
+    QString SkinBeforePending() const { return FSkinPending.isNull() ? QString() : FSkinOldName; }
     // "TextBelowBox", "ColorFramesBox", "AutostartBox", "OnTopBox", "SaveOnExitBox", "TrayIconBox".
     QCheckBox* Box(const QString& name) const;
     QLineEdit* HideWndEdit() const { return FHideWnd; }

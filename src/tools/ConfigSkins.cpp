@@ -454,8 +454,11 @@ void TConfigBox1::DiscardSkin()
     FSkinPending = FColorSkin = QImage();
     static_cast<TSkinPreview*>(FSkinDropTarget)->Picture = QImage();
     FSkinMessage->clear();
-    FHost.Settings().SkinName = FSkinOldName;
-    FHost.SkinChanged();
+    // Unless the bar took another skin meanwhile (the settings file read anew), the one before.
+    if (FHost.Settings().SkinName == KPendingName) {
+        FHost.Settings().SkinName = FSkinOldName;
+        FHost.SkinChanged();
+    }
     EnableSkinButtons();
 }
 

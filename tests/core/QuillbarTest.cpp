@@ -1732,6 +1732,14 @@ TEST_F(QuillbarTest, PreferencesSkinPictureFromAnAddress)
     EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("CustomSkin0"));
     EXPECT_EQ(bar->BackgroundImage().Pixel(3, 3), 0xFF20C040u);
 
+    // Saved while the picture is only shown, the file keeps the skin before it: "CustomSkin0"
+    // is no skin a start can load. The bar keeps showing the picture.
+    ASSERT_TRUE(bar->SaveNow());
+    EXPECT_TRUE(Exe.Read(QStringLiteral("quillbar.ini")).contains("SkinName=None\r\n"))
+        << Exe.Read(QStringLiteral("quillbar.ini")).toStdString();
+    EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("CustomSkin0"));
+    EXPECT_EQ(bar->BackgroundImage().Pixel(3, 3), 0xFF20C040u);
+
     box->hide();
     EXPECT_EQ(bar->Settings().SkinName, QStringLiteral("None"));
     EXPECT_EQ(bar->BackgroundImage().Width(), 0);

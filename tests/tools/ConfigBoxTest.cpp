@@ -239,6 +239,52 @@ TEST(ConfigBox, SliderEndsAreNamedUnderTheSlider)
     }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab turn the tabs whichever control has the focus, a combo box's
+// (which takes a tab as typed text) included, and change nothing on the way.
+TEST(ConfigBox, CtrlTabTurnsTheTabsFromEveryControl)
+{
+    TFakeBar bar(2, 8, 1);
+    TConfigBox1 box(bar);
+    box.ShowBox(QRect(0, 0, 1366, 768));
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTabWidget* tabs = box.Tabs();
+    const auto tabOf = [&](QWidget* widget) {
+        while (widget && tabs->indexOf(widget) < 0)
+            widget = widget->parentWidget();
+        return tabs->indexOf(widget);
+    };
+    const auto turned = [&](int from, int step) {
+        for (int i = 1; i < tabs->count(); ++i) {
+            const int tab = ((from + step * i) % tabs->count() + tabs->count()) % tabs->count();
+            if (tabs->isTabEnabled(tab))
+                return tab;
+        }
+        return from;
+    };
+    const struct {
+        const char* Focus;
+        int Step;
+    } cases[] = { { "SoundList0", 1 }, { "SoundList6", -1 }, { "ColsSlider", -1 }, { "SkinList", 1 },
+        { "LanguageList", 1 }, { "OpacitySlider", 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Focus);
+        auto* focus = box.findChild<QWidget*>(QLatin1String(c.Focus));
+        ASSERT_NE(focus, nullptr);
+        const int from = tabOf(focus);
+        ASSERT_GE(from, 0);
+        tabs->setCurrentIndex(from);
+        focus->setFocus();
+        const QStringList calls = bar.Calls;
+        if (c.Step > 0)
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        else
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), turned(from, c.Step));
+        EXPECT_EQ(bar.Calls, calls);
+    }
+}
+
 TEST(ConfigBox, ListsAndBoxesOfTheOptionsAndBackground)
 {
     TFakeBar bar(2, 8, 1);

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +366,96 @@ TEST(ConfigSkins, IconSizeCaptionShowsThePixels)
     EXPECT_EQ(box.SkinGrayBox()->text(), "Grayscale");
     EXPECT_EQ(box.SkinSaveButton()->text(), "Save");
     EXPECT_EQ(box.SkinDeleteButton()->text(), "Delete");
+}
+
+// Minimised, the dialog is still open: the picture stays. The settings file keeps the skin the
+// picture stands in for; the dialog closed, that skin is back unless the bar took another one
+// meanwhile (its settings read anew).
+TEST(ConfigSkins, PendingPictureOutlivesMinimisingAndIsNeverStored)
+{
+    TSkinBar skins;
+    TFakeBar& bar = skins.Bar;
+    TConfigBox1 box(bar);
+    Open(box);
+    const QString dropped = bar.Folder.path() + "/dropped.png";
+    Filled(6, 4, qRgb(200, 40, 40)).save(dropped, "PNG");
+    EXPECT_TRUE(box.SkinBeforePending().isEmpty());
+    DropFile(box.SkinPreview(), dropped);
+    ASSERT_FALSE(box.SkinPending().isNull());
+    EXPECT_EQ(box.SkinBeforePending(), "Paper");
+
+    QHideEvent minimised;
+    QSpontaneKeyEvent::setSpontaneous(&minimised);
+    qApp->notify(&box, &minimised); // as the window system sends it: sendEvent is never spontaneous
+    EXPECT_FALSE(box.SkinPending().isNull());
+    EXPECT_EQ(bar.S.SkinName, "CustomSkin0");
+
+    box.close();
+    EXPECT_EQ(bar.S.SkinName, "Paper");
+    EXPECT_TRUE(box.SkinBeforePending().isEmpty());
+
+    Open(box);
+    DropFile(box.SkinPreview(), dropped);
+    ASSERT_EQ(bar.S.SkinName, "CustomSkin0");
+    bar.S.SkinName = QStringLiteral("CustomSkin1.png");
+    box.close();
+    EXPECT_EQ(bar.S.SkinName, "CustomSkin1.png");
+    EXPECT_TRUE(box.SkinPending().isNull());
+
+    // Read back while the dialog is open, the settings bring their skin and the picture goes.
+    Open(box);
+    DropFile(box.SkinPreview(), dropped);
+    ASSERT_FALSE(box.SkinPending().isNull());
+    bar.S.SkinName = QStringLiteral("Paper");
+    box.Refresh();
+    EXPECT_TRUE(box.SkinPending().isNull());
+    EXPECT_FALSE(box.SkinSaveButton()->isEnabled());
+    EXPECT_EQ(box.SkinList()->currentItem()->text(), "Paper");
+    EXPECT_EQ(bar.S.SkinName, "Paper");
+    box.close();
+    EXPECT_EQ(bar.S.SkinName, "Paper");
+}
+
+// The dialog opens at its own size, not at the one a window has before its first showing, with
+// every skin in sight: centred across the work area, at a third of its height, inside it.
+TEST(ConfigSkins, DialogOpensAtItsOwnSizeInTheWorkArea)
+{
+    TSkinBar skins;
+    TFakeBar& bar = skins.Bar;
+    {
+        TConfigBox1 box(bar);
+        const QRect area(0, 0, 1366, 768);
+        box.ShowBox(area);
+        // The window manager's frame is known from the first showing on.
+        box.hide();
+        box.ShowBox(area);
+        const QSize wanted = box.sizeHint().expandedTo(box.minimumSizeHint());
+        ASSERT_LE(wanted.width(), 1366);
+        ASSERT_LE(wanted.height(), 768);
+        EXPECT_EQ(box.size(), wanted);
+        EXPECT_EQ(box.frameGeometry().left(), (1366 - box.frameGeometry().width()) / 2);
+        EXPECT_EQ(box.frameGeometry().top(), (768 - box.frameGeometry().height()) / 3);
+        box.Tabs()->setCurrentWidget(box.findChild<QWidget*>(QStringLiteral("BackgroundTab")));
+        QListWidget* list = box.SkinList();
+        ASSERT_EQ(list->count(), 5);
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) << i;
+    }
+    // A work area hardly taller than the dialog: its frame fits from the first showing on.
+    {
+        TConfigBox1 box(bar);
+        const QRect tight(0, 0, 1366, box.minimumSizeHint().height() + 40);
+        box.ShowBox(tight);
+        EXPECT_TRUE(tight.contains(box.frameGeometry()))
+            << box.frameGeometry().top() << " " << box.frameGeometry().bottom() << " in " << tight.height();
+    }
+    TConfigBox1 box(bar);
+    const QRect small(100, 50, 1024, 700);
+    box.ShowBox(small);
+    box.hide();
+    box.ShowBox(small);
+    EXPECT_TRUE(small.contains(box.frameGeometry()))
+        << box.frameGeometry().width() << " x " << box.frameGeometry().height();
 }
 
 TEST(ConfigSkins, DialogFitsTheSmallScreen)
