@@ -1,6 +1,7 @@
 // The bar as its user sees it: started from a prepared data folder on Xvfb with openbox,
 // clicked, dragged and keyed with xdotool, looked at through screenshots.
 #include "PointerGrab.h"
+#include "UserActions.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "support/Process.h"
@@ -33,6 +34,10 @@
 namespace qb {
 namespace {
 
+using test::Keys;
+using test::VisibleWindows;
+using test::Xdotool;
+
 // The 2 x 8 bar of 32-pixel icons with the switcher on the left: cell i's icon centre in
 // bitmap (= window) pixels.
 QPoint CellCentre(int cell)
@@ -47,28 +52,6 @@ TColor32 IconColour(int index)
     static const TColor32 colours[]
         = { 0xFFD02020, 0xFF20A020, 0xFF2040D0, 0xFFE0A000, 0xFF8020C0, 0xFF00A0A0, 0xFF606060, 0xFFC06080 };
     return colours[index % 8];
-}
-
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
-
-// Each key in turn, as a user types them, with a moment for the bar to act on each.
-void Keys(const QStringList& names)
-{
-    for (const QString& key : names) {
-        Xdotool({ QStringLiteral("key"), key });
-        test::WaitFor([] { return false; }, 100);
-    }
-}
-
-// The shown windows whose title matches `pattern`, one id a line; empty when there is none.
-QString VisibleWindows(const QString& pattern)
-{
-    return test::OutputOf(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern })
-        .trimmed();
 }
 
 void Click(QPoint screenPoint)

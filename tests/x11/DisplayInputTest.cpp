@@ -1,4 +1,5 @@
 // Display, idle time, keys and pointer as the X server has them (Xvfb: no DPMS, no rotation).
+#include "UserActions.h"
 #include "platform/linux/LinuxDisplay.h"
 #include "platform/linux/LinuxInput.h"
 #include "platform/linux/X11.h"
@@ -21,10 +22,7 @@
 namespace qb {
 namespace {
 
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
+using test::Xdotool;
 
 struct TSaver {
     int Timeout = -1;

@@ -1,5 +1,6 @@
 // Files and addresses dragged from another program onto the real program, with real pointer
 // events: the button list on disk then holds the new buttons and their pictures.
+#include "UserActions.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "support/Process.h"
@@ -23,64 +24,14 @@
 namespace qb {
 namespace {
 
+using test::DragFromSource;
+using test::MoveTo;
+using test::Xdotool;
+
 // Cell i's icon centre in the default 2 x 8 bar of 32-pixel icons, switcher on the left.
 QPoint CellCentre(int cell)
 {
     return { 16 + (cell % 8) * 36 + 2 + 16, (cell / 8) * 36 + 2 + 16 };
-}
-
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
-
-void MoveTo(QPoint p)
-{
-    Xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) });
-}
-
-// Starts the drag source at `at` with `args`, presses on it, moves the pointer to `to` in
-// steps and releases it there, once the target has answered `wanted` (the drop action it
-// offers; 0 when it refuses) for that point. Returns what the source reported last.
-QString DragFromSource(QPoint at, QPoint to, const QStringList& args, int wanted = 1)
-{
-    QProcess source;
-    source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    source.start(QStringLiteral(QUILLBAR_DRAG_SOURCE),
-        QStringList { QString::number(at.x()), QString::number(at.y()) } + args);
-    QStringList lines;
-    const auto readUntil = [&](const QString& line, int timeoutMs) {
-        return test::WaitFor(
-            [&] {
-                while (source.canReadLine())
-                    lines << QString::fromUtf8(source.readLine().trimmed());
-                return lines.contains(line) || source.state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-    };
-    if (!readUntil(QStringLiteral("ready"), 10000) || !lines.contains(QStringLiteral("ready")))
-        return QStringLiteral("not ready");
-    const QPoint from = at + QPoint(40, 40);
-    MoveTo(from);
-    Xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
-    for (int step = 1; step <= 12; ++step)
-        MoveTo(from + (to - from) * step / 12);
-    // A source tells the target no position while it waits for the answer to the last one, and
-    // the pointer may have come to rest meanwhile: it moves on the spot, as a hand does, until
-    // the bar has answered for the point.
-    if (wanted != 0) {
-        for (int wiggle = 0; wiggle < 40 && !readUntil(QStringLiteral("action %1").arg(wanted), 250);
-             ++wiggle) {
-            MoveTo(to + QPoint(1, 0));
-            MoveTo(to);
-        }
-    }
-    Xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-    readUntil(QStringLiteral("dropped %1").arg(wanted), 10000);
-    source.waitForFinished(5000);
-    while (source.canReadLine())
-        lines << QString::fromUtf8(source.readLine().trimmed());
-    return lines.isEmpty() ? QString() : lines.last();
 }
 
 // A web site on 127.0.0.1 whose only page is its icon, a solid 16 x 16 square.

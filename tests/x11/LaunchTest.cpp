@@ -1,5 +1,6 @@
 // What a program started from the bar inherits, seen by that program itself: the real bar is
 // started the way a session or a script might start it, and a button is clicked with xdotool.
+#include "UserActions.h"
 #include "storage/ButtonList.h"
 #include "support/Process.h"
 #include "support/RunningBar.h"
@@ -17,10 +18,7 @@
 namespace qb {
 namespace {
 
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
+using test::Xdotool;
 
 // Where a descriptor of a process leads ("pipe:[1234]", a file's path); empty when it is not open.
 QString DescriptorTarget(qint64 pid, int fd)

@@ -1,5 +1,6 @@
 // The Popup tab of the real program's preferences, used from the keyboard as a person would:
 // the router's address typed in, the connection to a fake call monitor shown in the status panel.
+#include "UserActions.h"
 #include "raster/Bitmap32.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
@@ -19,45 +20,10 @@
 namespace qb {
 namespace {
 
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
-
-void Keys(const QStringList& names)
-{
-    for (const QString& key : names) {
-        Xdotool({ QStringLiteral("key"), key });
-        test::WaitFor([] { return false; }, 100);
-    }
-}
-
-QString VisibleWindow(const QString& pattern)
-{
-    return test::OutputOf(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern })
-        .trimmed();
-}
-
-// The window's place on the screen, from "xdotool getwindowgeometry --shell".
-QRect WindowRect(const QString& window)
-{
-    const QString shell = test::OutputOf(QStringLiteral("xdotool"),
-        { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window });
-    QRect rect;
-    for (const QString& line : shell.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString value = line.section(u'=', 1);
-        if (line.startsWith(QLatin1String("X=")))
-            rect.moveLeft(value.toInt());
-        else if (line.startsWith(QLatin1String("Y=")))
-            rect.moveTop(value.toInt());
-        else if (line.startsWith(QLatin1String("WIDTH=")))
-            rect.setWidth(value.toInt());
-        else if (line.startsWith(QLatin1String("HEIGHT=")))
-            rect.setHeight(value.toInt());
-    }
-    return rect;
-}
+using test::Keys;
+using test::VisibleWindows;
+using test::WindowRect;
+using test::Xdotool;
 
 // How many pixels of the screen inside `rect` have exactly `rgb`.
 int PixelsOf(const QRect& rect, QRgb rgb)
@@ -106,9 +72,9 @@ void OpenPopupTab(
     test::WaitFor([] { return false; }, 500);
     Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
         QStringLiteral("Return") });
-    ASSERT_TRUE(test::WaitFor([] { return !VisibleWindow(QStringLiteral("^Preferences$")).isEmpty(); }, 5000))
+    ASSERT_TRUE(test::WaitFor([] { return !VisibleWindows(QStringLiteral("^Preferences$")).isEmpty(); }, 5000))
         << "no preferences";
-    window = VisibleWindow(QStringLiteral("^Preferences$"));
+    window = VisibleWindows(QStringLiteral("^Preferences$"));
     ASSERT_TRUE(test::WaitFor(
         [&] {
             return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
@@ -158,7 +124,7 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
         << "the status panel did not turn dark red";
 
     Xdotool({ QStringLiteral("windowclose"), window });
-    ASSERT_TRUE(test::WaitFor([] { return VisibleWindow(QStringLiteral("^Preferences$")).isEmpty(); }, 3000));
+    ASSERT_TRUE(test::WaitFor([] { return VisibleWindows(QStringLiteral("^Preferences$")).isEmpty(); }, 3000));
     EXPECT_EQ(bar.Stop(), 0);
 }
 
@@ -179,7 +145,7 @@ TEST(PreferencesPopupTest, TextStillInAnEditIsSavedWhenTheSessionEnds)
     Keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
     Xdotool({ QStringLiteral("type"), QStringLiteral("\"Delay:8000\"\"Icon:note") });
     test::WaitFor([] { return false; }, 300);
-    ASSERT_EQ(VisibleWindow(QStringLiteral("^Preferences$")), window);
+    ASSERT_EQ(VisibleWindows(QStringLiteral("^Preferences$")), window);
 
     EXPECT_EQ(bar.Stop(), 0);
     EXPECT_TRUE(

@@ -1,5 +1,6 @@
 // The preferences' custom skins on the real program: a picture dragged from another program onto
 // the skin preview shows on the bar at once and is saved as a skin of the data folder.
+#include "UserActions.h"
 #include "storage/ButtonList.h"
 #include "support/FakeHttpServer.h"
 #include "support/Process.h"
@@ -22,23 +23,11 @@
 namespace qb {
 namespace {
 
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
-
-void MoveTo(QPoint p)
-{
-    Xdotool({ QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()) });
-}
-
-void Keys(const QStringList& names)
-{
-    for (const QString& key : names) {
-        Xdotool({ QStringLiteral("key"), key });
-        test::WaitFor([] { return false; }, 100);
-    }
-}
+using test::DragFromSource;
+using test::Keys;
+using test::MoveTo;
+using test::WindowRect;
+using test::Xdotool;
 
 QImage Screen()
 {
@@ -61,43 +50,6 @@ QByteArray Png(QRgb colour)
     return bytes;
 }
 
-// Drags what `args` name from a drag source at `at` to `to` and drops it there once the
-// target has offered to copy it. Returns the source's last report.
-QString DragFromSource(QPoint at, QPoint to, const QStringList& args)
-{
-    QProcess source;
-    source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    source.start(QStringLiteral(QUILLBAR_DRAG_SOURCE),
-        QStringList { QString::number(at.x()), QString::number(at.y()) } + args);
-    QStringList lines;
-    const auto readUntil = [&](const QString& line, int timeoutMs) {
-        return test::WaitFor(
-            [&] {
-                while (source.canReadLine())
-                    lines << QString::fromUtf8(source.readLine().trimmed());
-                return lines.contains(line) || source.state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-    };
-    if (!readUntil(QStringLiteral("ready"), 10000) || !lines.contains(QStringLiteral("ready")))
-        return QStringLiteral("not ready");
-    const QPoint from = at + QPoint(40, 40);
-    MoveTo(from);
-    Xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") });
-    for (int step = 1; step <= 12; ++step)
-        MoveTo(from + (to - from) * step / 12);
-    for (int wiggle = 0; wiggle < 40 && !readUntil(QStringLiteral("action 1"), 250); ++wiggle) {
-        MoveTo(to + QPoint(1, 0));
-        MoveTo(to);
-    }
-    Xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-    readUntil(QStringLiteral("dropped 1"), 10000);
-    source.waitForFinished(5000);
-    while (source.canReadLine())
-        lines << QString::fromUtf8(source.readLine().trimmed());
-    return lines.isEmpty() ? QString() : lines.last();
-}
-
 // The middle of the skin preview: the largest block of the dialog painted in its light grey,
 // rows of it at least 200 pixels long.
 QPoint PreviewCentre(const QRect& dialog)
@@ -117,25 +69,6 @@ QPoint PreviewCentre(const QRect& dialog)
             best = block;
     }
     return best.height() >= 20 ? best.center() : QPoint(-1, -1);
-}
-
-QRect WindowRect(const QString& window)
-{
-    const QString out = test::OutputOf(QStringLiteral("xdotool"),
-        { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window });
-    QRect r;
-    for (const QString& line : out.split(u'\n')) {
-        const QString value = line.section(u'=', 1);
-        if (line.startsWith(QLatin1String("X=")))
-            r.moveLeft(value.toInt());
-        else if (line.startsWith(QLatin1String("Y=")))
-            r.moveTop(value.toInt());
-        else if (line.startsWith(QLatin1String("WIDTH=")))
-            r.setWidth(value.toInt());
-        else if (line.startsWith(QLatin1String("HEIGHT=")))
-            r.setHeight(value.toInt());
-    }
-    return r;
 }
 
 TEST(SkinUploadTest, DroppedPicturesBecomeTheBarsSkinAndSaveAsCustomSkin)

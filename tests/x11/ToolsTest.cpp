@@ -1,6 +1,7 @@
 // The bar's tool windows as a user meets them: the real program on Xvfb with openbox, keyed
 // with xdotool, pasting into a text field of another program (this test).
 #include "PointerGrab.h"
+#include "UserActions.h"
 #include "storage/BitmapCollection.h"
 #include "storage/ButtonList.h"
 #include "support/Process.h"
@@ -24,12 +25,9 @@
 namespace qb {
 namespace {
 
-const QString KClippingsTitle = QStringLiteral("Clippings   (Escape = Exit)");
+using test::Xdotool;
 
-void Xdotool(const QStringList& args)
-{
-    test::OutputOf(QStringLiteral("xdotool"), args);
-}
+const QString KClippingsTitle = QStringLiteral("Clippings   (Escape = Exit)");
 
 // The shown windows with that exact title.
 QStringList ShownWindows(const QString& title)
