@@ -122,14 +122,9 @@ TConfigBox1::TConfigBox1(IConfigHost& host, QWidget* parent)
     FHideWnd->setObjectName(QStringLiteral("HideWndEdit"));
     (new QVBoxLayout(hideWnd))->addWidget(FHideWnd);
     TabLayout(options)->addWidget(hideWnd);
-    connect(FHideWnd, &QLineEdit::editingFinished, this, [this] {
-        const QString title = FHideWnd->text().trimmed();
-        if (FLoading || title == FHost.Settings().HideWnd)
-            return;
-        FHost.Settings().HideWnd = title;
-        FHost.SetModified();
-        FModified = true;
-    });
+    AddEditRow({ FHideWnd, [](const TSettings& s) { return s.HideWnd; },
+        [](const QString& typed, const TSettings&) { return typed.trimmed(); },
+        [](TSettings& s, const QString& title) { return Assign(s.HideWnd, title); }, {} });
     auto* general = new QGroupBox(options);
     FGroups.emplace_back(general, 101);
     new QVBoxLayout(general);
@@ -265,6 +260,25 @@ QCheckBox* TConfigBox1::AddBox(
     return box;
 }
 
+void TConfigBox1::AddEditRow(TEditRow row)
+{
+    FEdits.push_back(std::move(row));
+    const std::size_t index = FEdits.size() - 1;
+    connect(FEdits[index].Edit, &QLineEdit::editingFinished, this, [this, index] {
+        if (FLoading)
+            return;
+        const TEditRow& r = FEdits[index];
+        const QString cleaned = r.Cleaned(r.Edit->text(), FHost.Settings());
+        r.Edit->setText(cleaned);
+        if (!r.Store(FHost.Settings(), cleaned))
+            return;
+        FHost.SetModified();
+        FModified = true;
+        if (r.Changed)
+            r.Changed();
+    });
+}
+
 QSlider* TConfigBox1::Slider(const QString& name) const
 {
     for (const TSliderRow& row : FRows)
@@ -355,7 +369,8 @@ void TConfigBox1::LoadControls()
         row.Slider->setValue(row.Setting ? row.Setting->Position(s) : AxisValue(s, row.Axis));
     for (const TBoxRow& row : FBoxes)
         row.Box->setChecked(row.Setting ? s.*row.Setting : FHost.AutostartOn());
-    FHideWnd->setText(s.HideWnd);
+    for (const TEditRow& row : FEdits)
+        row.Edit->setText(row.Shown(s));
     LoadPopupControls();
     FillLanguages();
     FillSkins();

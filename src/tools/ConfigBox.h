@@ -262,6 +262,18 @@ private:
     QCheckBox* FSkinGray = nullptr;
     QLabel* FSkinMessage = nullptr;
     quint64 FSkinFetches = 0; // only the answer to the last address counts
+    // An edit of one setting: the text it shows of the settings; the typed text made right,
+    // which the edit then shows; the storing, true when the setting changed; and what the bar
+    // does on a change (may be empty).
+    struct TEditRow {
+        QLineEdit* Edit;
+        std::function<QString(const TSettings&)> Shown;
+        std::function<QString(const QString& typed, const TSettings&)> Cleaned;
+        std::function<bool(TSettings&, const QString& cleaned)> Store;
+        std::function<void()> Changed;
+    };
+    void AddEditRow(TEditRow row);
+    std::vector<TEditRow> FEdits;
     QLineEdit* FHideWnd = nullptr;
     QLineEdit* FUdpPort = nullptr;
     QLineEdit* FGenParams = nullptr;

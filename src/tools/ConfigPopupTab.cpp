@@ -80,11 +80,6 @@ void TConfigBox1::AddPopupTab()
     auto* left = new QVBoxLayout;
     columns->addLayout(left, 3);
     TabLayout(popup)->addLayout(columns, 1);
-    const auto changed = [this] {
-        FHost.SetModified();
-        FModified = true;
-    };
-
     // The call monitor: where the router is, what is announced, whether it is connected.
     FFritzGroup = new QGroupBox(popup);
     auto* fritz = new QGridLayout(FFritzGroup);
@@ -133,28 +128,14 @@ void TConfigBox1::AddPopupTab()
             if (!FLoading)
                 FHost.PhoneSettingsChanged();
         });
-    connect(FTelParams, &QLineEdit::editingFinished, this, [this, changed] {
-        if (FLoading)
-            return;
-        const QString params = NormaliseParams(FTelParams->text());
-        FTelParams->setText(params);
-        if (params == FHost.Settings().TelParams)
-            return;
-        FHost.Settings().TelParams = params;
-        changed();
-        FHost.PhoneSettingsChanged();
-    });
-    connect(FAreaCode, &QLineEdit::editingFinished, this, [this, changed] {
-        if (FLoading)
-            return;
-        const QString code = AreaCodeOfText(FAreaCode->text());
-        FAreaCode->setText(code);
-        if (code == FHost.Settings().OwnAreaCode)
-            return;
-        FHost.Settings().OwnAreaCode = code;
-        changed();
-        FHost.PhoneSettingsChanged();
-    });
+    AddEditRow({ FTelParams, [](const TSettings& s) { return s.TelParams.trimmed(); },
+        [](const QString& typed, const TSettings&) { return NormaliseParams(typed); },
+        [](TSettings& s, const QString& params) { return Assign(s.TelParams, params); },
+        [this] { FHost.PhoneSettingsChanged(); } });
+    AddEditRow({ FAreaCode, [](const TSettings& s) { return s.OwnAreaCode; },
+        [](const QString& typed, const TSettings&) { return AreaCodeOfText(typed); },
+        [](TSettings& s, const QString& code) { return Assign(s.OwnAreaCode, code); },
+        [this] { FHost.PhoneSettingsChanged(); } });
     connect(callTest, &QPushButton::clicked, this, [this] {
         const TSettings& s = FHost.Settings();
         FHost.SendPopup(
@@ -174,29 +155,18 @@ void TConfigBox1::AddPopupTab()
     popupLayout->addWidget(test, 0, 1);
     popupLayout->addWidget(FGenParams, 1, 0, 1, 2);
     left->addWidget(popupSettings);
-    connect(FUdpPort, &QLineEdit::editingFinished, this, [this, changed] {
-        if (FLoading)
-            return;
-        const int port = PortOfText(FUdpPort->text(), 12001);
-        FUdpPort->setText(QString::number(port));
-        if (port == FHost.Settings().UDPPort)
-            return;
-        FHost.Settings().UDPPort = port;
-        changed();
-        FHost.UdpPortChanged();
-    });
-    connect(FGenParams, &QLineEdit::editingFinished, this, [this, changed] {
-        if (FLoading)
-            return;
-        const QString params = NormaliseParams(FGenParams->text());
-        FGenParams->setText(params);
-        // Stored with the blank that parts it from the parameters that follow it.
-        const QString stored = params.isEmpty() ? params : params + u' ';
-        if (stored == FHost.Settings().GenParams)
-            return;
-        FHost.Settings().GenParams = stored;
-        changed();
-    });
+    AddEditRow(
+        { FUdpPort, [](const TSettings& s) { return QString::number(std::clamp(s.UDPPort, 1, 65535)); },
+            [](const QString& typed, const TSettings&) { return QString::number(PortOfText(typed, 12001)); },
+            [](TSettings& s, const QString& port) { return Assign(s.UDPPort, port.toInt()); },
+            [this] { FHost.UdpPortChanged(); } });
+    // Stored with the blank that parts it from the parameters that follow it.
+    AddEditRow({ FGenParams, [](const TSettings& s) { return s.GenParams.trimmed(); },
+        [](const QString& typed, const TSettings&) { return NormaliseParams(typed); },
+        [](TSettings& s, const QString& params) {
+            return Assign(s.GenParams, params.isEmpty() ? params : params + u' ');
+        },
+        {} });
     connect(test, &QPushButton::clicked, this,
         [this] { FHost.SendPopup(TestPopupParams(FTestTurn++, FHost.Settings().GenParams)); });
 
@@ -214,28 +184,17 @@ void TConfigBox1::AddPopupTab()
     timeLayout->addWidget(FTimeParams, 1, 0, 1, 2);
     left->addWidget(timeSignal);
     left->addStretch(1);
-    connect(FShowTime, &QLineEdit::editingFinished, this, [this, changed] {
-        if (FLoading)
-            return;
-        bool ok = false;
-        const int typed = FShowTime->text().trimmed().toInt(&ok);
-        const int minutes = std::clamp(ok ? typed : FHost.Settings().ShowTime, 0, 60);
-        FShowTime->setText(QString::number(minutes));
-        if (minutes == FHost.Settings().ShowTime)
-            return;
-        FHost.Settings().ShowTime = minutes;
-        changed();
-    });
-    connect(FTimeParams, &QLineEdit::editingFinished, this, [this, changed] {
-        if (FLoading)
-            return;
-        const QString params = NormaliseParams(FTimeParams->text());
-        FTimeParams->setText(params);
-        if (params == FHost.Settings().TimeParams)
-            return;
-        FHost.Settings().TimeParams = params;
-        changed();
-    });
+    // A text that is no number leaves the minutes as they were.
+    AddEditRow({ FShowTime, [](const TSettings& s) { return QString::number(std::clamp(s.ShowTime, 0, 60)); },
+        [](const QString& typed, const TSettings& s) {
+            bool ok = false;
+            const int minutes = typed.trimmed().toInt(&ok);
+            return QString::number(std::clamp(ok ? minutes : s.ShowTime, 0, 60));
+        },
+        [](TSettings& s, const QString& minutes) { return Assign(s.ShowTime, minutes.toInt()); }, {} });
+    AddEditRow({ FTimeParams, [](const TSettings& s) { return s.TimeParams.trimmed(); },
+        [](const QString& typed, const TSettings&) { return NormaliseParams(typed); },
+        [](TSettings& s, const QString& params) { return Assign(s.TimeParams, params); }, {} });
     connect(timeTest, &QPushButton::clicked, this, [this] { FHost.TimeSignalTest(); });
 
     // The keys to drag into the three parameter edits (or Enter: into the one used last).
@@ -292,12 +251,6 @@ void TConfigBox1::LoadPopupControls()
     const TSettings& s = FHost.Settings();
     FFritzIP->setText(s.FritzIP);
     FFritzPort->setText(QString::number(std::clamp(s.FritzPort, 1, 65535)));
-    FTelParams->setText(s.TelParams.trimmed());
-    FAreaCode->setText(s.OwnAreaCode);
-    FUdpPort->setText(QString::number(std::clamp(s.UDPPort, 1, 65535)));
-    FGenParams->setText(s.GenParams.trimmed());
-    FShowTime->setText(QString::number(std::clamp(s.ShowTime, 0, 60)));
-    FTimeParams->setText(s.TimeParams.trimmed());
     DrawStatus(FHost.FritzConnected());
 }
 

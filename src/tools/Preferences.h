@@ -27,6 +27,15 @@ int AxisValue(const TSettings& s, TGridAxis axis);
 int ResizeGrid(
     TButtonList& buttons, TBitmapCollection& icons, TSettings& settings, TGridAxis axis, int value);
 
+// Sets `field` to `value`; true when that changed it.
+template <class T> bool Assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // What a setting's change asks of the bar.
 enum class TApply {
     Resize, // lay the bar out anew and draw it
