@@ -360,12 +360,7 @@ TEST_F(BarTest, PropertiesDialogEditsAButtonFromTheMenu)
         QStringLiteral("Return") });
     ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no dialog";
     const QString window = dialogWindow();
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
-                == window;
-        },
-        3000));
+    ASSERT_TRUE(test::WaitFor([&] { return test::ActiveWindow() == window; }, 3000));
     // The target edit has the focus, filled with the button's target.
     Keys({ QStringLiteral("ctrl+a") });
     Xdotool({ QStringLiteral("type"), QStringLiteral("/usr/bin/env") });
@@ -409,12 +404,7 @@ TEST_F(BarTest, PreferencesAddAColumnToTheRunningBar)
         QStringLiteral("Return") });
     ASSERT_TRUE(test::WaitFor([&] { return !dialogWindow().isEmpty(); }, 5000)) << "no preferences";
     const QString window = dialogWindow();
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
-                == window;
-        },
-        3000));
+    ASSERT_TRUE(test::WaitFor([&] { return test::ActiveWindow() == window; }, 3000));
     // The tabs, then the columns' slider.
     Keys({ QStringLiteral("Tab"), QStringLiteral("Right") });
     EXPECT_TRUE(test::WaitFor([&] { return Bar.Geometry().width() == 304 + 36; }, 3000))
@@ -722,8 +712,7 @@ TEST_F(BarTest, RestingThePointerOnAButtonShowsItsHintBelowThePointer)
     Buttons[3].Hint = QStringLiteral("Tea timer\r\nthree minutes");
     SaveButtonList(Dir.Path(), Buttons);
     Start();
-    const QString focusBefore
-        = test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
+    const QString focusBefore = test::ActiveWindow();
 
     MoveTo(CellCentre(3));
     const QPoint pointer = Origin + CellCentre(3);
@@ -769,7 +758,7 @@ TEST_F(BarTest, RestingThePointerOnAButtonShowsItsHintBelowThePointer)
         Screen().save(QString::fromLocal8Bit(keep));
 
     // The focus stayed where it was, and the hint goes after five seconds.
-    EXPECT_EQ(test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }), focusBefore);
+    EXPECT_EQ(test::ActiveWindow(), focusBefore);
     EXPECT_TRUE(
         test::WaitFor([&] { return VisibleWindows(QStringLiteral("^Quillbar hint$")).isEmpty(); }, 8000));
 }
@@ -843,12 +832,7 @@ protected:
         if (!test::WaitFor([&] { return !DialogWindow().isEmpty(); }, 5000))
             return {};
         const QString window = DialogWindow();
-        const bool active = test::WaitFor(
-            [&] {
-                return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
-                    == window;
-            },
-            3000);
+        const bool active = test::WaitFor([&] { return test::ActiveWindow() == window; }, 3000);
         return active ? window : QString();
     }
     static QString DialogWindow() { return VisibleWindows(QStringLiteral("^Preferences$")); }
@@ -885,7 +869,8 @@ protected:
     {
         for (int i = 0; i < 6; ++i)
             Keys({ QStringLiteral("Right") });
-        Keys({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), keys, QStringLiteral("Tab") });
+        Keys({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), keys,
+            QStringLiteral("Tab") });
     }
 
     void ClosePreferences(const QString& window)
@@ -986,8 +971,9 @@ TEST_F(BarPreferencesTest, HotKeyAnotherProgramHoldsIsRefusedAndSaid)
     ASSERT_NE(codes, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
     const quint16 mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_2;
-    ASSERT_EQ(xcb_request_check(other,
-                  xcb_grab_key_checked(other, 1, root, mods, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+    ASSERT_EQ(
+        xcb_request_check(other,
+            xcb_grab_key_checked(other, 1, root, mods, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
         nullptr);
 
     const QString window = OpenPreferences();

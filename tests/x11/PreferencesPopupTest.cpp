@@ -72,15 +72,11 @@ void OpenPopupTab(
     test::WaitFor([] { return false; }, 500);
     Keys({ QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
         QStringLiteral("Return") });
-    ASSERT_TRUE(test::WaitFor([] { return !VisibleWindows(QStringLiteral("^Preferences$")).isEmpty(); }, 5000))
+    ASSERT_TRUE(
+        test::WaitFor([] { return !VisibleWindows(QStringLiteral("^Preferences$")).isEmpty(); }, 5000))
         << "no preferences";
     window = VisibleWindows(QStringLiteral("^Preferences$"));
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
-                == window;
-        },
-        3000));
+    ASSERT_TRUE(test::WaitFor([&] { return test::ActiveWindow() == window; }, 3000));
     // The tab bar has the focus: on to "Popup", the sixth tab, into its first edit, the router's
     // address.
     Keys({ QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right"),
@@ -124,7 +120,8 @@ TEST(PreferencesPopupTest, TypedRouterAddressConnectsAndTheStatusTurnsGreen)
         << "the status panel did not turn dark red";
 
     Xdotool({ QStringLiteral("windowclose"), window });
-    ASSERT_TRUE(test::WaitFor([] { return VisibleWindows(QStringLiteral("^Preferences$")).isEmpty(); }, 3000));
+    ASSERT_TRUE(
+        test::WaitFor([] { return VisibleWindows(QStringLiteral("^Preferences$")).isEmpty(); }, 3000));
     EXPECT_EQ(bar.Stop(), 0);
 }
 

@@ -107,12 +107,7 @@ TEST(SkinUploadTest, DroppedPicturesBecomeTheBarsSkinAndSaveAsCustomSkin)
             return !window.isEmpty();
         },
         5000));
-    ASSERT_TRUE(test::WaitFor(
-        [&] {
-            return test::OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed()
-                == window;
-        },
-        3000));
+    ASSERT_TRUE(test::WaitFor([&] { return test::ActiveWindow() == window; }, 3000));
     Keys({ QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab") });
     test::WaitFor([] { return false; }, 500);
     const QRect dialog = WindowRect(window);

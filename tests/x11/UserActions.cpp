@@ -33,6 +33,11 @@ QString VisibleWindows(const QString& pattern)
         .trimmed();
 }
 
+QString ActiveWindow()
+{
+    return OutputOf(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") }).trimmed();
+}
+
 QRect WindowRect(const QString& window)
 {
     const QString shell = OutputOf(QStringLiteral("xdotool"),

@@ -16,6 +16,8 @@ void Keys(const QStringList& names);
 void MoveTo(QPoint screenPoint);
 // The shown windows whose title matches `pattern`, one id a line; empty when there is none.
 QString VisibleWindows(const QString& pattern);
+// The window that has the keyboard focus.
+QString ActiveWindow();
 // The window's place on the screen, from "xdotool getwindowgeometry --shell".
 QRect WindowRect(const QString& window);
 // Starts the drag source at `at` with `args`, presses on it, moves the pointer to `to` in
