@@ -30,8 +30,8 @@
 #include "toolbar/SpecialTiles.h"
 #include "toolbar/TickDuties.h"
 #include "toolbar/TilePainters.h"
-#include "weather/Weather.h"
 #include "tools/ConfigBox.h"
+#include "weather/Weather.h"
 
 #include <QIcon>
 #include <QObject>

@@ -14,8 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
-#include <QSysInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -190,7 +190,8 @@ void TConfigHostAdapter::SetAutostart(bool on)
 {
     // The entry is made when it is not there and removed when it is.
     if (on != FBar.FAutostartOn)
-        FBar.FAutostartOn = CopyLinkToAutostart(true, FBar.FAutostartOn, FBar.FProgram.ExeFile, FBar.FLoc.BareName);
+        FBar.FAutostartOn
+            = CopyLinkToAutostart(true, FBar.FAutostartOn, FBar.FProgram.ExeFile, FBar.FLoc.BareName);
 }
 
 void TConfigHostAdapter::OpenDataFolder()
@@ -205,7 +206,9 @@ TAboutInfo TConfigHostAdapter::AboutInfo() const
     const QUrl versionFile(VersionFileUrl());
     if (versionFile.isValid() && !versionFile.host().isEmpty()
         && (versionFile.scheme() == QLatin1String("https") || versionFile.scheme() == QLatin1String("http")))
-        site = versionFile.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        site = versionFile
+                   .adjusted(
+                       QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                    .toString()
             + u'/';
     return { QCoreApplication::applicationVersion(), FBar.RemoteVersion(), site, ProgramIcon() };
