@@ -151,8 +151,13 @@ TEST(WeatherTileTest, ThreeTilesShowTheirSymbolsAndTemperatures)
     // from the service (none is served here) the day lasts from 06:00 to 21:00.
     const QTime local = QTime::currentTime();
     const bool day = local >= QTime(6, 0) && local < QTime(21, 0);
-    EXPECT_GT(CountNear(shot, cellRect(0), day ? sun : moon, 12), 10) << (day ? "day" : "night");
-    EXPECT_EQ(CountNear(shot, cellRect(0), day ? moon : sun, 12), 0) << (day ? "day" : "night");
+    // The sun tells them apart: the cloud's light edge comes near the moon's colour.
+    if (day) {
+        EXPECT_GT(CountNear(shot, cellRect(0), sun, 12), 10) << "day";
+    } else {
+        EXPECT_GT(CountNear(shot, cellRect(0), moon, 12), 10) << "night";
+        EXPECT_EQ(CountNear(shot, cellRect(0), sun, 12), 0) << "night";
+    }
     // Cairo's clear day shows the sun, Oslo's clear night the moon.
     EXPECT_GT(CountNear(shot, cellRect(1), moon, 12), 40);
     EXPECT_EQ(CountNear(shot, cellRect(1), sun, 12), 0);
