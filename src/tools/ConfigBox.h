@@ -239,6 +239,15 @@ private:
     void DrawStatus(bool connected);
     void AddParamKey(QLineEdit* edit, const QString& key);
     QLineEdit* AddEdit(QWidget* parent, const char* name);
+    // A group of a value edit with a "Test" button beside it and a parameter edit below.
+    struct TTestGroup {
+        QGroupBox* Group;
+        QLineEdit* Value;
+        QLineEdit* Params;
+        QPushButton* Test;
+    };
+    TTestGroup AddTestGroup(
+        QWidget* tab, int caption, const char* valueName, const char* paramsName, const char* testName);
 
     IConfigHost& FHost;
     QTabWidget* FTabs;

@@ -73,6 +73,22 @@ QLineEdit* TConfigBox1::AddEdit(QWidget* parent, const char* name)
     return edit;
 }
 
+TConfigBox1::TTestGroup TConfigBox1::AddTestGroup(
+    QWidget* tab, int caption, const char* valueName, const char* paramsName, const char* testName)
+{
+    auto* group = new QGroupBox(tab);
+    FGroups.emplace_back(group, caption);
+    const TTestGroup made { group, AddEdit(group, valueName), AddEdit(group, paramsName),
+        new QPushButton(group) };
+    made.Test->setObjectName(QLatin1String(testName));
+    FButtonCaptions.emplace_back(made.Test, 139);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(made.Value, 0, 0);
+    layout->addWidget(made.Test, 0, 1);
+    layout->addWidget(made.Params, 1, 0, 1, 2);
+    return made;
+}
+
 void TConfigBox1::AddPopupTab()
 {
     QWidget* popup = AddTab(QStringLiteral("Popup"), 103);
@@ -143,18 +159,12 @@ void TConfigBox1::AddPopupTab()
     });
 
     // The network popups' port, the parameters every popup takes, a sample popup.
-    auto* popupSettings = new QGroupBox(popup);
-    FGroups.emplace_back(popupSettings, 106);
-    auto* popupLayout = new QGridLayout(popupSettings);
-    FUdpPort = AddEdit(popupSettings, "UdpPortEdit");
-    FGenParams = AddEdit(popupSettings, "GenParamsEdit");
-    auto* test = new QPushButton(popupSettings);
-    test->setObjectName(QStringLiteral("PopupTestButton"));
-    FButtonCaptions.emplace_back(test, 139);
-    popupLayout->addWidget(FUdpPort, 0, 0);
-    popupLayout->addWidget(test, 0, 1);
-    popupLayout->addWidget(FGenParams, 1, 0, 1, 2);
-    left->addWidget(popupSettings);
+    const TTestGroup popupSettings
+        = AddTestGroup(popup, 106, "UdpPortEdit", "GenParamsEdit", "PopupTestButton");
+    FUdpPort = popupSettings.Value;
+    FGenParams = popupSettings.Params;
+    QPushButton* test = popupSettings.Test;
+    left->addWidget(popupSettings.Group);
     AddEditRow(
         { FUdpPort, [](const TSettings& s) { return QString::number(std::clamp(s.UDPPort, 1, 65535)); },
             [](const QString& typed, const TSettings&) { return QString::number(PortOfText(typed, 12001)); },
@@ -171,18 +181,12 @@ void TConfigBox1::AddPopupTab()
         [this] { FHost.SendPopup(TestPopupParams(FTestTurn++, FHost.Settings().GenParams)); });
 
     // The time signal: every how many minutes, with what, and a look at it.
-    auto* timeSignal = new QGroupBox(popup);
-    FGroups.emplace_back(timeSignal, 107);
-    auto* timeLayout = new QGridLayout(timeSignal);
-    FShowTime = AddEdit(timeSignal, "ShowTimeEdit");
-    FTimeParams = AddEdit(timeSignal, "TimeParamsEdit");
-    auto* timeTest = new QPushButton(timeSignal);
-    timeTest->setObjectName(QStringLiteral("TimeTestButton"));
-    FButtonCaptions.emplace_back(timeTest, 139);
-    timeLayout->addWidget(FShowTime, 0, 0);
-    timeLayout->addWidget(timeTest, 0, 1);
-    timeLayout->addWidget(FTimeParams, 1, 0, 1, 2);
-    left->addWidget(timeSignal);
+    const TTestGroup timeSignal
+        = AddTestGroup(popup, 107, "ShowTimeEdit", "TimeParamsEdit", "TimeTestButton");
+    FShowTime = timeSignal.Value;
+    FTimeParams = timeSignal.Params;
+    QPushButton* timeTest = timeSignal.Test;
+    left->addWidget(timeSignal.Group);
     left->addStretch(1);
     // A text that is no number leaves the minutes as they were.
     AddEditRow({ FShowTime, [](const TSettings& s) { return QString::number(std::clamp(s.ShowTime, 0, 60)); },

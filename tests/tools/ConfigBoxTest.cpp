@@ -25,13 +25,6 @@
 namespace qb {
 namespace {
 
-void Touch(const QString& file)
-{
-    QDir().mkpath(QFileInfo(file).path());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
 TEST(ConfigBox, GridSlidersGrowAndRefuseToDropButtons)
 {
     struct TCase {

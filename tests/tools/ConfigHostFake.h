@@ -4,9 +4,14 @@
 #include "platform/fake/FakeHotKeys.h"
 #include "tools/ConfigBox.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <gtest/gtest.h>
 
 namespace qb {
 
@@ -106,5 +111,13 @@ struct TFakeBar final : IConfigHost {
     TDebugFacts Facts;
     QTemporaryDir Folder;
 };
+
+// An empty file, with the folders it lies in.
+inline void Touch(const QString& file)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
 
 } // namespace qb

@@ -28,13 +28,6 @@
 namespace qb {
 namespace {
 
-void Touch(const QString& file)
-{
-    QDir().mkpath(QFileInfo(file).path());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-}
-
 QStringList Entries(const QComboBox* list)
 {
     QStringList names;
